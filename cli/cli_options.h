@@ -1,0 +1,30 @@
+#pragma once
+// The command line of velmora-cli.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace velmora::cli {
+
+struct CliOptions {
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    bool json = false;
+    std::optional<std::string> outputPath;  // -o OUT
+    std::string inputPath;                  // FILE, or "-" for standard input
+    std::optional<std::int64_t> nowUtc;     // --now, or the system clock with --real-time
+    bool realTime = false;
+};
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;  // input unreadable, text too short, output not written
+constexpr int kExitUsage = 2;    // bad options
+
+// Either the options to run with, or the exit status after --help, --version or a usage
+// error (the text has then been printed: help and version on stdout, errors on stderr).
+std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv);
+
+}  // namespace velmora::cli

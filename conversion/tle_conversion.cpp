@@ -1,0 +1,170 @@
+#include "conversion/tle_conversion.h"
+
+#include <cmath>
+#include <limits>
+
+#include "conversion/clock_reading.h"
+#include "conversion/fixed_format.h"
+#include "conversion/tle_layout.h"
+
+namespace velmora {
+namespace {
+
+constexpr double kCommonYearDays = 365.0;
+constexpr double kLeapYearDays = 366.0;
+constexpr double kFirstDayAfterLeapYear = 367.0;
+constexpr double kFirstDayOfYear = 1.0;
+constexpr double kHalfSecond = 0.5;
+// Two-digit years: 00-52 step through leap years every four; 56 and 57-99 count as common.
+constexpr int kLastLeapYear = 52;
+constexpr double kYearsPerCentury = 100.0;
+
+bool IsLeapYear(int year) { return year >= 0 && year <= kLastLeapYear && year % 4 == 0; }
+bool FollowsLeapYear(int year) { return year >= 1 && year <= kLastLeapYear + 1 && year % 4 == 1; }
+
+// The RAAN within [0, 360): the exact remainder after whole turns, never -0.
+double ReduceToFullTurn(double raan) {
+    double reduced = std::fmod(raan, kFullTurnDegrees);
+    if (reduced < 0) reduced += kFullTurnDegrees;
+    if (reduced == 0) reduced = 0.0;
+    return reduced;
+}
+
+// A year field is two digits: a shift out of 00-99 wraps into the neighbouring century.
+double WrapYear(double year) {
+    if (year >= kYearsPerCentury) return year - kYearsPerCentury;
+    if (year < 0) return year + kYearsPerCentury;
+    return year;
+}
+
+// The year correction of a real-time delta when clock and element set lie in
+// neighbouring years; the delta is a difference of two days of their own years.
+double CorrectDeltaAcrossYearBoundary(double deltaDays, int clockYear, int setYear) {
+    const int difference = clockYear - setYear;
+    if (difference == -1) return deltaDays - (IsLeapYear(clockYear) ? kLeapYearDays : kCommonYearDays);
+    if (difference == 1) return deltaDays + (IsLeapYear(setYear) ? kLeapYearDays : kCommonYearDays);
+    return deltaDays;
+}
+
+void ColorTimeFields(const ConversionState& state, ConversionForm& form) {
+    form.SetBackgroundColor(FormField::Hours, SignColor(state.m_nHours));
+    form.SetBackgroundColor(FormField::Seconds, SignColor(state.m_nSeconds));
+    form.SetBackgroundColor(FormField::Minutes, SignColor(state.m_nMinutes));
+}
+
+void Grey(ConversionForm& form, FormField field) {
+    form.SetBackgroundColor(field, kInactiveGrey);
+    form.SetForegroundColor(field, kInactiveTextGrey);
+}
+
+}  // namespace
+
+std::int64_t UserShiftSeconds(const ConversionState& state) {
+    const std::int64_t hours = state.m_nHours;
+    const std::int64_t minutes = state.m_nMinutes;
+    const std::int64_t seconds = state.m_nSeconds;
+    return (hours * 60 + minutes) * 60 + seconds;
+}
+
+std::int64_t RoundToWholeSeconds(double seconds) {
+    const double rounded = seconds >= 0 ? seconds + kHalfSecond : seconds - kHalfSecond;
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (std::isnan(rounded)) return 0;
+    if (rounded >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (rounded <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(rounded);  // cut towards zero
+}
+
+void ConvertTle(ConversionState& state, ConversionForm& form) {
+    form.Pull();
+    if (!state.m_bTleLoaded) return;
+    form.Pull();
+    ColorTimeFields(state, form);
+    form.Push();
+
+    TlePieces pieces = SplitTle(state.m_strOriginalTle);
+
+    const double raanRead = ReadFieldNumber(pieces.line2, kRaanField);
+    state.m_dEpochDay = ReadFieldNumber(pieces.line1, kEpochField);
+    double yearWritten = ReadFieldNumber(pieces.line1, kYearField);
+    const int yearRead = ReadFieldInteger(pieces.line1, kYearField);
+
+    FormatEpochText(state);
+    state.m_strOriginalEpoch = state.m_strEpochText;
+
+    std::int64_t shiftSeconds = UserShiftSeconds(state);
+    if (state.m_bRealTimeMode) {
+        state.m_dRealTimeDeltaDays = CorrectDeltaAcrossYearBoundary(state.m_dRealTimeDeltaDays, g_nUtcYear, yearRead);
+        state.m_strRealTimeDelta = FormatFixed(state.m_dRealTimeDeltaDays, kDeltaDaysFormat);
+        form.SetBackgroundColor(FormField::RealTimeDelta, SignColor(state.m_dRealTimeDeltaDays));
+        form.SetForegroundColor(FormField::RealTimeDelta, kBlack);
+        state.m_dRealTimeDeltaSeconds = state.m_dRealTimeDeltaDays * kSecondsPerDay;
+        shiftSeconds = RoundToWholeSeconds(state.m_dRealTimeDeltaSeconds);
+    }
+
+    state.m_dOriginalEpochDay = state.m_dEpochDay;
+
+    const double shift = static_cast<double>(shiftSeconds);
+    double raan = shift * kSiderealDegreesPerSecond;
+    raan = raan + raanRead;
+    const double deltaDays = shift * kDaysPerSecond;
+    state.m_dEpochDay = state.m_dEpochDay + deltaDays;
+    raan = ReduceToFullTurn(raan);
+
+    // At most one year boundary is crossed; the leap tests use the year as read.
+    const bool leap = IsLeapYear(yearRead);
+    const bool afterLeap = FollowsLeapYear(yearRead);
+    if (state.m_dEpochDay >= kLeapYearDays && !leap) {
+        state.m_dEpochDay -= kCommonYearDays;
+        yearWritten = WrapYear(yearWritten + 1);
+    } else if (state.m_dEpochDay < kFirstDayOfYear && !leap) {
+        state.m_dEpochDay += afterLeap ? kLeapYearDays : kCommonYearDays;
+        yearWritten = WrapYear(yearWritten - 1);
+    } else if (state.m_dEpochDay >= kFirstDayAfterLeapYear && leap) {
+        state.m_dEpochDay -= kLeapYearDays;
+        yearWritten = WrapYear(yearWritten + 1);
+    } else if (state.m_dEpochDay < kFirstDayOfYear && leap) {
+        state.m_dEpochDay += kCommonYearDays;
+        yearWritten = WrapYear(yearWritten - 1);
+    }
+
+    const std::string raanText = FormatFixed(raan, kRaanFormat);
+    const std::string epochText = FormatFixed(state.m_dEpochDay, kEpochDayFormat);
+    const std::string yearText = FormatFixed(yearWritten, kTwoDigitFormat);
+
+    FormatEpochText(state);
+    state.m_strModifiedEpoch = state.m_strEpochText;
+
+    WriteField(pieces.line1, kYearField, yearText);
+    WriteField(pieces.line1, kEpochField, epochText);
+    WriteField(pieces.line2, kRaanField, raanText);
+    state.m_strModifiedTle = pieces.Joined();
+
+    if (!state.m_bRealTimeMode) {
+        state.m_dUserDeltaDays = deltaDays;
+        state.m_strUserDelta = FormatFixed(deltaDays, kDeltaDaysFormat);
+        form.SetBackgroundColor(FormField::UserDelta, SignColor(state.m_dUserDeltaDays));
+        Grey(form, FormField::RealTimeDelta);
+        form.SetForegroundColor(FormField::UserDelta, kBlack);
+    }
+
+    form.Push();
+
+    if (state.m_bRealTimeMode) {
+        state.m_bRealTimeMode = false;
+        Grey(form, FormField::UserDelta);
+    }
+}
+
+void AdjustUsingRealTime(ConversionState& state, ConversionForm& form) {
+    state.m_bRealTimeMode = true;
+    const ClockFields clock = ReadClockFields(g_strUtcClock);
+    const std::int32_t secondOfDay = (clock.hours * 60 + clock.minutes) * 60 + clock.seconds;
+    state.m_nNowSecondOfDay = secondOfDay;
+    state.m_dNowDay = static_cast<double>(secondOfDay) * kDaysPerSecond + clock.day;
+    state.m_dRealTimeDeltaDays = state.m_dNowDay - state.m_dOriginalEpochDay;
+    form.Push();
+    ConvertTle(state, form);
+}
+
+}  // namespace velmora

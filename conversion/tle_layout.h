@@ -1,0 +1,52 @@
+#pragma once
+// The layout of an element-set text: a title piece, a line 1 piece and a line 2
+// piece, and the three fields that a launch-delay shift rewrites.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The title and line 1 pieces end after their line feed, or after this many characters.
+constexpr std::size_t kMaxLinePieceLength = 100;
+// Line 2 is taken as exactly this many characters, its line end excluded.
+constexpr std::size_t kLine2PieceLength = 69;
+
+// A field of a piece: 1-based first column and width.
+struct TleField {
+    std::size_t firstColumn;
+    std::size_t width;
+};
+constexpr TleField kYearField{19, 2};    // line 1, columns 19-20: last two digits of the epoch year
+constexpr TleField kEpochField{21, 12};  // line 1, columns 21-32: day of year with eight decimals
+constexpr TleField kRaanField{18, 8};    // line 2, columns 18-25: RAAN in degrees, four decimals
+
+struct TlePieces {
+    std::string title;
+    std::string line1;
+    std::string line2;
+
+    std::string Joined() const { return title + line1 + line2; }
+};
+
+// Splits the text; throws std::invalid_argument with a message for the user when the
+// text ends before its three pieces are complete. A text may end at most one character
+// early: the position just past the end reads as a terminating zero.
+TlePieces SplitTle(std::string_view text);
+
+// The characters of a field as far as they lie in the piece. A line 1 shorter than its
+// fields gives only the columns it has before its line end.
+std::string_view FieldText(std::string_view piece, TleField field);
+// The field read as the C library's atof and atoi read a text.
+double ReadFieldNumber(std::string_view piece, TleField field);
+int ReadFieldInteger(std::string_view piece, TleField field);
+// Writes the first characters of `value` into the field, column by column, never past
+// the piece's content: a short line keeps its length and its line end.
+void WriteField(std::string& piece, TleField field, std::string_view value);
+
+// atof and atoi on exactly these characters, in the "C" locale.
+double ReadNumber(std::string_view text);
+int ReadInteger(std::string_view text);
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+// A file could not be read or written; the message names the file and the reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "'<path>': <reason of errno>"
+std::string DescribeFileProblem(const std::string& path, int errorNumber);
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+// Reading an element-set file whole, as single-byte text up to its first zero byte.
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// An element-set file is a few hundred bytes; a catalog of every tracked object is a
+// few megabytes. Anything beyond this is not an element set and is refused unread.
+constexpr std::uint64_t kMaxElementSetFileBytes = 64ull * 1024 * 1024;
+
+// An open file descriptor, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(int descriptor) : m_descriptor(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+    int Descriptor() const { return m_descriptor; }
+    bool IsOpen() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor;
+};
+
+// Opens an existing file for reading; not open (IsOpen false) when that fails.
+OpenFile OpenForReading(const std::string& path);
+
+// Reads everything from the descriptor and keeps the text before the first zero byte.
+// Throws FileError (naming `displayName`) on a read error or when more than
+// kMaxElementSetFileBytes arrive.
+std::string ReadElementSetText(int descriptor, const std::string& displayName);
+
+}  // namespace velmora

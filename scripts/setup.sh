@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Velmora need.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libwxgtk3.2-dev             # the desktop program's toolkit
+  libcli11-dev                # velmora-cli's option parsing
+  nlohmann-json3-dev          # velmora-cli's --json output
+  libgtest-dev libgmock-dev   # the tests
+  libbenchmark-dev            # the benchmarks
+  fonts-liberation            # metric-compatible stand-in for Arial, the form's font
+  xvfb xauth xdotool x11-utils x11-apps imagemagick  # the desktop tests under a virtual display
+  clang libclang-rt-dev       # the fuzzer (libFuzzer)
+  dpkg-dev file               # building and checking the .deb
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
