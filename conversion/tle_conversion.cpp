@@ -77,6 +77,7 @@ std::int64_t RoundToWholeSeconds(double seconds) {
 
 void ConvertTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
+    std::int64_t shiftSeconds = UserShiftSeconds(state);  // the entries as the first pull left them
     if (!state.m_bTleLoaded) return;
     form.Pull();
     ColorTimeFields(state, form);
@@ -92,7 +93,6 @@ void ConvertTle(ConversionState& state, ConversionForm& form) {
     FormatEpochText(state);
     state.m_strOriginalEpoch = state.m_strEpochText;
 
-    std::int64_t shiftSeconds = UserShiftSeconds(state);
     if (state.m_bRealTimeMode) {
         state.m_dRealTimeDeltaDays = CorrectDeltaAcrossYearBoundary(state.m_dRealTimeDeltaDays, g_nUtcYear, yearRead);
         state.m_strRealTimeDelta = FormatFixed(state.m_dRealTimeDeltaDays, kDeltaDaysFormat);

@@ -1,0 +1,133 @@
+// The real-time command: from the clock reading to a conversion in real-time mode.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "conversion/clock_reading.h"
+#include "conversion/tle_conversion.h"
+#include "recording_form.h"
+#include "tle_fixtures.h"
+
+namespace velmora {
+namespace {
+
+using testing::ElementSet;
+using testing::RecordingForm;
+
+class RealTimeTest : public ::testing::Test {
+protected:
+    // Loads a set and converts it once with no change, as a load does: that sets the
+    // epoch the real-time command measures from.
+    void Load(const std::string& year, const std::string& epoch) {
+        state.m_strOriginalTle = ElementSet(year, epoch, "247.4627", "\n");
+        state.m_bTleLoaded = 1;
+        ConvertTle(state, form);
+        form.calls.clear();
+    }
+    void SetClock(const std::string& reading, int year) {
+        g_strUtcClock = reading;
+        g_nUtcYear = year;
+    }
+    std::string AdjustedLine1() const { return state.m_strModifiedTle.substr(12, 69); }
+    void TearDown() override { SetClock("", 0); }
+
+    ConversionState state;
+    RecordingForm form;
+};
+
+TEST_F(RealTimeTest, WorkedCase) {
+    Load("09", "044.50000000");
+    SetClock("044:23:31:30", 9);
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_nNowSecondOfDay, 84690);
+    EXPECT_EQ(state.m_dNowDay, 44.98020833333333);
+    EXPECT_EQ(state.m_dRealTimeDeltaDays, 0.4802083233333292);
+    EXPECT_EQ(state.m_strRealTimeDelta, "0.48020832");
+    EXPECT_EQ(state.m_dRealTimeDeltaSeconds, 0.4802083233333292 * 86400.0);
+    EXPECT_EQ(AdjustedLine1().substr(18, 14), "09044.98020834");  // shifted by 41490 s
+    EXPECT_EQ(state.m_strModifiedEpoch, "044:23:31:30.00");
+    EXPECT_FALSE(state.m_bRealTimeMode);
+    // The push comes before the conversion's first pull.
+    ASSERT_GE(form.calls.size(), 2u);
+    EXPECT_EQ(form.calls[0], "push");
+    EXPECT_EQ(form.calls[1], "pull");
+}
+
+TEST_F(RealTimeTest, ClockReadingsOfTheDayBoundaries) {
+    Load("09", "044.50000000");
+    SetClock("001:00:00:00", 9);
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_dNowDay, 1.0);
+    SetClock("366:23:59:59", 8);
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_dNowDay, 366.99998842592595);
+}
+
+TEST_F(RealTimeTest, YearBoundaryCorrections) {
+    struct Case {
+        const char* name;
+        const char* setYear;
+        int clockYear;
+        double correction;
+    };
+    const Case kCases[] = {
+        {"clock in the year after a leap year", "08", 9, 366.0},
+        {"clock in the leap year before the set", "09", 8, -366.0},
+        {"clock in the common year before the set", "10", 9, -365.0},
+        {"clock two years on: none", "08", 10, 0.0},
+        {"same year: none", "08", 8, 0.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Load(c.setYear, "200.00000000");
+        SetClock("100:12:00:00", c.clockYear);
+        AdjustUsingRealTime(state, form);
+        EXPECT_EQ(state.m_dRealTimeDeltaDays, (state.m_dNowDay - (200.0 + 1e-8)) + c.correction);
+    }
+}
+
+TEST_F(RealTimeTest, AnEpochLaterThanTheClockMovesTheSetBack) {
+    Load("09", "044.50000000");
+    SetClock("044:00:00:00", 9);
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_strRealTimeDelta, "-0.50000001");
+    EXPECT_EQ(AdjustedLine1().substr(18, 14), "09044.00000001");
+    EXPECT_NE(std::find(form.calls.begin(), form.calls.end(), "bg 1001 RGB(255,51,51)"), form.calls.end());
+}
+
+TEST_F(RealTimeTest, PressesBetweenTheSameTicksGiveTheSameResult) {
+    Load("09", "044.50000000");
+    SetClock("045:06:00:00", 9);
+    AdjustUsingRealTime(state, form);
+    const std::string first = state.m_strModifiedTle;
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_strModifiedTle, first);  // measured afresh from the loaded epoch, not added up
+}
+
+TEST_F(RealTimeTest, BeforeTheFirstTickTheReadingCountsAsDayZero) {
+    Load("09", "044.50000000");
+    SetClock("", 0);
+    AdjustUsingRealTime(state, form);
+    EXPECT_EQ(state.m_nNowSecondOfDay, 0);
+    EXPECT_EQ(state.m_dNowDay, 0.0);
+    EXPECT_EQ(state.m_dRealTimeDeltaDays, -(44.5 + 1e-8));
+}
+
+TEST_F(RealTimeTest, APressWithNothingLoadedLeavesTheModeForTheNextConversion) {
+    SetClock("044:23:31:30", 9);
+    AdjustUsingRealTime(state, form);
+    EXPECT_TRUE(state.m_bRealTimeMode);
+    EXPECT_THAT(form.calls, ::testing::ElementsAre("push", "pull"));
+    // m_dOriginalEpochDay starts at 0, so the delta is the whole reading.
+    EXPECT_EQ(state.m_dRealTimeDeltaDays, 44.98020833333333);
+
+    state.m_strOriginalTle = ElementSet("09", "044.00000000", "247.4627", "\n");
+    state.m_bTleLoaded = 1;
+    ConvertTle(state, form);  // what the next load runs
+    EXPECT_FALSE(state.m_bRealTimeMode);
+    EXPECT_EQ(state.m_strRealTimeDelta, "44.98020833");
+    EXPECT_EQ(state.m_strUserDelta, "0");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,107 @@
+// The split of an element-set text into its three pieces, and field reading/writing.
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "conversion/tle_layout.h"
+#include "tle_fixtures.h"
+
+namespace velmora {
+namespace {
+
+using testing::ElementSet;
+using testing::Line1;
+using testing::Line2;
+
+const std::string kLine1 = Line1("08", "123.45678901");
+const std::string kLine2 = Line2("247.4627");
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::string title, line1, line2;
+};
+
+const SplitCase kSplits[] = {
+    {"CR LF ends stay with title and line 1", ElementSet("08", "123.45678901", "247.4627", "\r\n"), "ISS (ZARYA)\r\n",
+     kLine1 + "\r\n", kLine2},
+    {"LF ends", ElementSet("08", "123.45678901", "247.4627", "\n"), "ISS (ZARYA)\n", kLine1 + "\n", kLine2},
+    {"line 2 trimmed to 68 at the end of the text", "T\n" + kLine1 + "\n" + kLine2.substr(0, 68), "T\n",
+     kLine1 + "\n", kLine2.substr(0, 68)},
+    {"a second set is left over", ElementSet("08", "123.45678901", "247.4627", "\n") + ElementSet("09", "001.00000000", "001.0000", "\n"),
+     "ISS (ZARYA)\n", kLine1 + "\n", kLine2},
+    {"no title: line 2 becomes line 1 and the next text fills line 2", kLine1 + "\n" + kLine2 + "\n" + kLine1 + "\n",
+     kLine1 + "\n", kLine2 + "\n", kLine1},
+    {"short line 2 is filled by its line end and the next line", "T\n" + kLine1 + "\nshort\n" + kLine1,
+     "T\n", kLine1 + "\n", ("short\n" + kLine1).substr(0, 69)},
+    {"a 99-character title and its line feed make 100", std::string(99, 'x') + "\n" + kLine1 + "\n" + kLine2,
+     std::string(99, 'x') + "\n", kLine1 + "\n", kLine2},
+    {"a longer title is cut at 100 and line 1 goes on from there", std::string(105, 'x') + "\n" + kLine1 + "\n" + kLine2,
+     std::string(100, 'x'), "xxxxx\n", (kLine1 + "\n" + kLine2).substr(0, 69)},
+};
+
+TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
+    for (const SplitCase& c : kSplits) {
+        SCOPED_TRACE(c.name);
+        const TlePieces pieces = SplitTle(c.text);
+        EXPECT_EQ(pieces.title, c.title);
+        EXPECT_EQ(pieces.line1, c.line1);
+        EXPECT_EQ(pieces.line2, c.line2);
+    }
+}
+
+TEST(SplitTle, CarriageReturnsAloneAreNoLineEnds) {
+    const std::string text = "T\r" + kLine1 + "\r" + kLine2 + "\r" + kLine2 + "\r" + kLine2;
+    const TlePieces pieces = SplitTle(text);
+    EXPECT_EQ(pieces.title, text.substr(0, 100));
+}
+
+TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
+    const std::pair<const char*, std::string> kShort[] = {
+        {"empty", ""},
+        {"one line without a line feed", "ISS (ZARYA)"},
+        {"99 characters and no line feed", std::string(99, 'x')},
+        {"title only", "ISS (ZARYA)\n"},
+        {"no title and nothing after line 2", kLine1 + "\n" + kLine2},
+        {"line 2 of 67 characters", "T\n" + kLine1 + "\n" + kLine2.substr(0, 67)},
+        {"line 1 without its line feed", "T\n" + kLine1},
+    };
+    for (const auto& [name, text] : kShort) {
+        SCOPED_TRACE(name);
+        try {
+            SplitTle(text);
+            ADD_FAILURE() << "split succeeded";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("element set"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(TleFields, ReadAsTheCLibraryReadsNumbers) {
+    EXPECT_DOUBLE_EQ(ReadFieldNumber(Line2("  7.1234"), kRaanField), 7.1234);
+    EXPECT_EQ(ReadFieldNumber(Line1("08", "001.50000000"), kEpochField), 1.5);
+    EXPECT_EQ(ReadFieldNumber(Line1("  ", "            "), kEpochField), 0.0);
+    EXPECT_EQ(ReadFieldInteger(Line1("08", "001.50000000"), kYearField), 8);
+    EXPECT_EQ(ReadFieldNumber(Line2("1.5e+2xx"), kRaanField), 150.0);
+    // Only the field's own columns count: the digits after column 25 do not join in.
+    EXPECT_EQ(ReadFieldNumber(testing::kLine2Head + "     2475", kRaanField), 247.0);
+}
+
+TEST(TleFields, WritingStaysInsideTheFieldAndTheLine) {
+    std::string line = kLine1 + "\r\n";
+    WriteField(line, kEpochField, "123.51928902999");
+    EXPECT_EQ(line, Line1("08", "123.51928902") + "\r\n");
+
+    // A line 1 that ends inside the epoch field keeps its length and its line end.
+    std::string shortLine = "1 25544U 98067A   08123.4\r\n";
+    EXPECT_EQ(FieldText(shortLine, kEpochField), "123.4");
+    WriteField(shortLine, kEpochField, "123.51928902");
+    EXPECT_EQ(shortLine, "1 25544U 98067A   08123.5\r\n");
+    std::string tooShort = "1 25544U\n";
+    WriteField(tooShort, kYearField, "09");
+    EXPECT_EQ(tooShort, "1 25544U\n");
+    EXPECT_EQ(ReadFieldNumber(tooShort, kEpochField), 0.0);
+}
+
+}  // namespace
+}  // namespace velmora

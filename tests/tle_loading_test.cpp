@@ -1,0 +1,162 @@
+// Loading element-set files: the name test, the read, the colours and the conversion,
+// and the Open command and dropped files that lead to it.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "files/file_reading.h"
+#include "files/tle_loading.h"
+#include "recording_form.h"
+#include "temp_folder.h"
+#include "tle_fixtures.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::kWorkedExample;
+using testing::RecordingForm;
+using testing::TempFolder;
+
+const std::vector<std::string> kLoadColours = {
+    "bg 1000 RGB(187,204,255)", "bg 1003 RGB(187,204,136)", "bg 1012 RGB(255,255,0)", "bg 1013 RGB(255,255,0)"};
+
+class LoadingTest : public ::testing::Test {
+protected:
+    void Load(const std::string& path) {
+        state.m_strOriginalTle = path;
+        LoadTleFile(state, form);
+    }
+    bool Coloured() const {
+        return std::search(form.calls.begin(), form.calls.end(), kLoadColours.begin(), kLoadColours.end()) !=
+               form.calls.end();
+    }
+    TempFolder folder;
+    ConversionState state;
+    RecordingForm form;
+};
+
+TEST_F(LoadingTest, RecognisesNamesByTheirLastThreeCharacters) {
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    for (const Case& c : {Case{"sat.tle", true}, Case{"sat.tce", true}, Case{"sat.tse", true}, Case{"sat.the", true},
+                          Case{"SAT.TLE", false}, Case{"sat.txt", false}, Case{"sat.tl", false}, Case{"te", false}}) {
+        SCOPED_TRACE(c.name);
+        state = ConversionState{};
+        form.calls.clear();
+        Load(folder.Write(c.name, kWorkedExample));
+        EXPECT_EQ(state.m_bTleLoaded, c.loads ? 1 : 0);
+        EXPECT_EQ(state.m_strOriginalTle, c.loads ? kWorkedExample : kNotRecognizedMessage);
+        if (!c.loads) {
+            EXPECT_THAT(form.calls, ElementsAre("push"));  // no colours, no conversion
+        }
+    }
+}
+
+TEST_F(LoadingTest, AReadSetsTheFlagPushesColoursAndConverts) {
+    Load(folder.Write("iss.tle", kWorkedExample));
+    ASSERT_GE(form.calls.size(), 6u);
+    EXPECT_EQ(form.calls[0], "push");
+    EXPECT_TRUE(std::equal(kLoadColours.begin(), kLoadColours.end(), form.calls.begin() + 1));
+    EXPECT_EQ(form.calls[5], "pull");  // the conversion follows at once
+    EXPECT_EQ(state.m_strOriginalEpoch, "123:10:57:46.57");
+    EXPECT_EQ(state.m_strModifiedTle.size(), kWorkedExample.size() - 2);
+}
+
+TEST_F(LoadingTest, AMissingFileOnlyClearsTheFlag) {
+    state.m_bTleLoaded = 1;
+    const std::string missing = folder.Path("missing.txt");
+    Load(missing);
+    EXPECT_EQ(state.m_bTleLoaded, 0);
+    EXPECT_EQ(state.m_strOriginalTle, missing);
+    EXPECT_TRUE(form.calls.empty());
+}
+
+TEST_F(LoadingTest, TextIsTakenUpToTheFirstZeroByteWithLineEndsUntouched) {
+    const std::string mixed = "T\r\n" + testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\r\n";
+    Load(folder.Write("mixed.tle", mixed + std::string(1, '\0') + "after the zero"));
+    EXPECT_EQ(state.m_strOriginalTle, mixed);
+}
+
+TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
+    state.m_strOriginalTle = folder.Write("empty.tle", "");
+    EXPECT_THROW(LoadTleFile(state, form), std::invalid_argument);
+    EXPECT_EQ(state.m_bTleLoaded, 1);
+    EXPECT_EQ(state.m_strOriginalTle, "");
+    EXPECT_TRUE(Coloured());
+}
+
+TEST_F(LoadingTest, PathsOfAnyLengthLoad) {
+    std::filesystem::path deep = folder.Root();
+    for (int i = 0; i < 6; ++i) deep /= std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "sat.tle").string();
+    std::ofstream(path, std::ios::binary) << kWorkedExample;
+    ASSERT_GT(path.size(), 300u);
+    Load(path);
+    EXPECT_EQ(state.m_bTleLoaded, 1);
+    EXPECT_EQ(state.m_strOriginalTle, kWorkedExample);
+}
+
+TEST_F(LoadingTest, FilesLargerThanAnElementSetCanBeAreRefused) {
+    const std::string path = folder.Path("huge.tle");
+    std::filesystem::resize_file(folder.Write("huge.tle", "x"), kMaxElementSetFileBytes + 1);
+    state.m_strModifiedTle = "kept";
+    Load(path);
+    ASSERT_EQ(form.errors.size(), 1u);
+    EXPECT_NE(form.errors[0].find("huge.tle"), std::string::npos);
+    EXPECT_THAT(form.calls, ElementsAre("error"));
+    EXPECT_EQ(state.m_strOriginalTle, path);
+    EXPECT_EQ(state.m_bTleLoaded, 0);
+}
+
+TEST_F(LoadingTest, AReadErrorAfterOpeningIsReportedAndChangesNothing) {
+    const std::string path = folder.Path("folder.tle");
+    std::filesystem::create_directory(path);  // opens for reading, fails to read
+    Load(path);
+    ASSERT_EQ(form.errors.size(), 1u);
+    EXPECT_NE(form.errors[0].find("folder.tle"), std::string::npos);
+    EXPECT_EQ(state.m_bTleLoaded, 0);
+}
+
+TEST_F(LoadingTest, OpenCommandPullsAsksAndLoads) {
+    form.pathToOpen = folder.Write("iss.tce", kWorkedExample);
+    OnFileOpen(state, form);
+    EXPECT_EQ(form.calls[0], "pull");
+    EXPECT_EQ(form.calls[1], "ask open");
+    EXPECT_EQ(form.requests[0].filter, "TCE Files (*.tce)|*.tce|TLE Files (*.tle)|*.tle||");
+    EXPECT_EQ(form.requests[0].defaultExtension, ".tce");
+    EXPECT_EQ(state.m_bTleLoaded, 1);
+}
+
+TEST_F(LoadingTest, CancellingOpenChangesNothing) {
+    state.m_strOriginalTle = "typed text";
+    form.pathToOpen.reset();
+    OnFileOpen(state, form);
+    EXPECT_THAT(form.calls, ElementsAre("pull", "ask open"));
+    EXPECT_EQ(state.m_strOriginalTle, "typed text");
+}
+
+TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
+    const std::vector<std::string> dropped = {folder.Write("good.tle", kWorkedExample),
+                                              folder.Write("notes.txt", "hello")};
+    OnDropFiles(state, form, dropped);
+    EXPECT_EQ(state.m_strOriginalTle, kNotRecognizedMessage);
+    EXPECT_EQ(state.m_bTleLoaded, 0);
+    EXPECT_TRUE(Coloured());
+    EXPECT_EQ(form.calls.back(), "push");
+    EXPECT_EQ(std::count(form.calls.begin(), form.calls.end(), "pull"), 2);  // only the conversion's pulls
+}
+
+TEST_F(LoadingTest, AConversionErrorInADropStopsTheNamesAfterIt) {
+    const std::vector<std::string> dropped = {folder.Write("short.tle", "too short"),
+                                              folder.Write("good.tle", kWorkedExample)};
+    EXPECT_THROW(OnDropFiles(state, form, dropped), std::invalid_argument);
+    EXPECT_EQ(state.m_strOriginalTle, "too short");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,156 @@
+// Saving the adjusted element set: exact bytes, and a failure that is reported and
+// never costs the user the file that was there before.
+
+#include <cerrno>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/file_errors.h"
+#include "files/tle_saving.h"
+#include "recording_form.h"
+#include "temp_folder.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::ReadBytes;
+using testing::RecordingForm;
+using testing::TempFolder;
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(SaveTextToFile, WritesExactlyTheBytes) {
+    TempFolder folder;
+    const std::string bytes = "T\r\n1 line\n2 \xB0\xFF end";  // line ends and high bytes as they are
+    SaveTextToFile(folder.Path("out.tce"), bytes);
+    EXPECT_EQ(ReadBytes(folder.Path("out.tce")), bytes);
+
+    const std::string longer = folder.Write("longer.tce", std::string(5000, 'x'));
+    SaveTextToFile(longer, "short");
+    EXPECT_EQ(ReadBytes(longer), "short");
+
+    SaveTextToFile(folder.Path("empty.tce"), "");
+    EXPECT_EQ(std::filesystem::file_size(folder.Path("empty.tce")), 0u);
+    EXPECT_EQ(EntriesIn(folder.Root()), 3u);  // no temporary file left behind
+}
+
+TEST(SaveTextToFile, KeepsThePermissionsOfTheFileItReplaces) {
+    TempFolder folder;
+    const std::string path = folder.Write("shared.tce", "old");
+    ::chmod(path.c_str(), 0640);
+    SaveTextToFile(path, "new");
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(SaveTextToFile, SavingThroughALinkReplacesTheFileItNames) {
+    TempFolder folder;
+    const std::string target = folder.Write("real.tce", "old");
+    std::filesystem::create_symlink(target, folder.Path("link.tce"));
+    SaveTextToFile(folder.Path("link.tce"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.tce")));
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+ssize_t FailingWrite(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t ShortThenFailingWrite(int descriptor, const void* data, size_t count) {
+    static bool wroteOnce = false;
+    if (!wroteOnce && count > 1) {
+        wroteOnce = true;
+        return ::write(descriptor, data, count / 2);
+    }
+    errno = EIO;
+    return -1;
+}
+
+TEST(SaveTextToFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    const std::string path = folder.Write("sat.tce", "the previous element set");
+    for (const WriteFunction write : {FailingWrite, ShortThenFailingWrite}) {
+        try {
+            SaveTextToFile(path, "a new element set that never fully arrives", write);
+            ADD_FAILURE() << "the save reported success";
+        } catch (const FileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(path));
+        }
+        EXPECT_EQ(ReadBytes(path), "the previous element set");
+        EXPECT_EQ(EntriesIn(folder.Root()), 1u);
+    }
+}
+
+TEST(SaveTextToFile, ReportsPlacesThatCannotBeWritten) {
+    TempFolder folder;
+    const std::string readOnlyFolder = ::geteuid() == 0 ? "/sys" : folder.Path("locked");
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory(readOnlyFolder);
+        ::chmod(readOnlyFolder.c_str(), 0555);
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"folder that cannot be written", readOnlyFolder + "/sat.tce", "ermission denied"},
+        {"missing folder", folder.Path("missing/sat.tce"), "No such file or directory"},
+        {"a device that is full", "/dev/full", "No space left on device"},
+        {"a folder as the target", folder.Root().string(), "Is a directory"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        try {
+            SaveTextToFile(c.path, "element set");
+            ADD_FAILURE() << "the save reported success";
+        } catch (const FileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.path));
+            EXPECT_THAT(error.what(), HasSubstr(c.reason));
+        }
+    }
+}
+
+TEST(OnFileSave, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
+    TempFolder folder;
+    ConversionState state;
+    state.m_strModifiedTle = "converted";
+    RecordingForm form;
+    form.onPull = [&] {
+        state.m_strModifiedTle = "edited by hand\r\n";
+        return false;  // a time field held no number: the save still goes on
+    };
+    form.pathToSave = folder.Path("out.tce");
+    OnFileSave(state, form);
+    EXPECT_THAT(form.calls, ElementsAre("pull", "ask save"));
+    EXPECT_EQ(form.requests[0].filter, "TCE Files (*.tce)|*.tce|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(form.requests[0].defaultExtension, ".tce");
+    EXPECT_TRUE(form.requests[0].askBeforeReplacing);
+    EXPECT_EQ(ReadBytes(folder.Path("out.tce")), "edited by hand\r\n");
+}
+
+TEST(OnFileSave, CancelWritesNothingAndAFailureIsShown) {
+    TempFolder folder;
+    ConversionState state;
+    RecordingForm form;
+    OnFileSave(state, form);
+    EXPECT_THAT(form.calls, ElementsAre("pull", "ask save"));
+    EXPECT_EQ(EntriesIn(folder.Root()), 0u);
+
+    form.pathToSave = folder.Path("missing/out.tce");
+    OnFileSave(state, form);
+    ASSERT_EQ(form.errors.size(), 1u);
+    EXPECT_THAT(form.errors[0], HasSubstr("missing/out.tce"));
+}
+
+}  // namespace
+}  // namespace velmora
