@@ -1,0 +1,120 @@
+#include "ui/clock_tool_bar.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+
+#include <chrono>
+
+#include "conversion/clock_reading.h"
+#include "ui/app_ids.h"
+
+namespace velmora::ui {
+
+std::int64_t SystemUtcMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace velmora::ui
+
+namespace {
+
+constexpr char kClockPlaceholder[] = "UTC TIME";
+constexpr int kMillisecondsPerSecond = 1000;
+// Wake this long after the turn of the second: timers may round their period a
+// millisecond either way, and waking before the turn would show the old second.
+constexpr int kTickAfterTurnMs = 3;
+
+// The bar's buttons are 32 by 32 pixel images, both plain white.
+constexpr int kToolImageSide = 32;
+// The clock field spans 650 pixels and the bar's height; one line of the clock font
+// fits in it.
+constexpr int kClockFieldWidth = 650;
+constexpr int kClockFieldHeight = 44;
+// Bold Arial whose character cell is 32 pixels high. Arial (and Liberation Sans, its
+// metric twin) has a cell of 2288 units per 2048-unit em, and wx sizes a font by its em.
+constexpr int kClockFontCellHeight = 32;
+constexpr double kArialCellPerEm = 2288.0 / 2048.0;
+constexpr char kClockFontFace[] = "Arial";
+
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+wxBitmap MakeBlankToolImage() {
+    wxBitmap image(kToolImageSide, kToolImageSide);
+    wxMemoryDC dc(image);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    return image;
+}
+
+wxFont MakeClockFont() {
+    const int emHeight = static_cast<int>(kClockFontCellHeight / kArialCellPerEm + 0.5);
+    return wxFont(wxFontInfo(wxSize(0, emHeight)).Bold().FaceName(kClockFontFace));
+}
+
+}  // namespace
+
+CClockToolBar::CClockToolBar(velmora::ui::UtcMillisecondSource now) : m_now(std::move(now)) {}
+
+bool CClockToolBar::Create(wxWindow* parent, wxWindowID id) {
+    if (!wxToolBar::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TOP | wxTB_FLAT))
+        return false;
+    m_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CClockToolBar::OnTimer, this);
+    return true;
+}
+
+bool CClockToolBar::LoadToolBar(int resourceNumber) {
+    const bool known = resourceNumber == velmora::ui::kMainResourceNumber;
+    SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
+
+    // Multi-line so the large font is not clipped to a single-line entry's height;
+    // editable like any field, though the next tick replaces whatever is typed.
+    m_wndClock = new wxTextCtrl(this, velmora::ui::kClockFieldId, wxEmptyString, wxDefaultPosition,
+                                wxSize(kClockFieldWidth, kClockFieldHeight),
+                                wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    m_wndClock->SetFont(MakeClockFont());
+    AddControl(m_wndClock);
+    AddSeparator();
+    AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage());
+    Realize();
+    // Nothing handles this button's command, so it is never usable.
+    EnableTool(velmora::ui::kBlankToolId, false);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, velmora::ui::kBlankToolId);
+
+    m_strClockText = kClockPlaceholder;
+    m_wndClock->ChangeValue(m_strClockText);
+    ArmNextTick();
+    return known;
+}
+
+void CClockToolBar::UpdateClock() {
+    const std::int64_t now = m_now();
+    const std::int64_t second = FloorDiv(now, kMillisecondsPerSecond);
+    // An instant the calendar cannot express leaves the last reading in place.
+    const auto reading = velmora::ComposeClockReading(second);
+    if (!reading) return;
+    m_nShownSecond = second;
+    m_strClockText = wxString::FromAscii(reading->clockText.c_str());
+    velmora::PublishClockReading(*reading);
+}
+
+void CClockToolBar::OnTimer(wxTimerEvent&) {
+    // A tick that came before the turn it was armed for would repeat the second on show:
+    // wait for the turn instead.
+    if (FloorDiv(m_now(), kMillisecondsPerSecond) != m_nShownSecond) {
+        UpdateClock();
+        if (m_wndClock != nullptr) m_wndClock->ChangeValue(m_strClockText);
+    }
+    ArmNextTick();
+}
+
+void CClockToolBar::ArmNextTick() {
+    const std::int64_t now = m_now();
+    const std::int64_t intoSecond = now - FloorDiv(now, kMillisecondsPerSecond) * kMillisecondsPerSecond;
+    m_timer.StartOnce(static_cast<int>(kMillisecondsPerSecond - intoSecond) + kTickAfterTurnMs);
+}

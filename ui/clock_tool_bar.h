@@ -1,0 +1,53 @@
+#pragma once
+// The tool bar at the top of the main window: a large UTC clock (day of year and time
+// of day) that also publishes the clock reading the real-time command uses.
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace velmora::ui {
+
+// "Now" in milliseconds since 1970-01-01 00:00:00 UTC. The clock needs the fraction of
+// the second to tick right after each turn of the second; tests inject a fixed instant.
+using UtcMillisecondSource = std::function<std::int64_t()>;
+std::int64_t SystemUtcMilliseconds();
+
+}  // namespace velmora::ui
+
+class CClockToolBar : public wxToolBar {
+public:
+    explicit CClockToolBar(velmora::ui::UtcMillisecondSource now = velmora::ui::SystemUtcMilliseconds);
+    CClockToolBar(const CClockToolBar&) = delete;
+    CClockToolBar& operator=(const CClockToolBar&) = delete;
+
+    // Creates the bar window along the top of a frame.
+    bool Create(wxWindow* parent, wxWindowID id);
+    // Fills the bar: the clock field showing "UTC TIME", a separator and the blank,
+    // always disabled button; then starts the clock. False for an unknown resource
+    // number (the bar is filled all the same).
+    bool LoadToolBar(int resourceNumber);
+
+    // Reads the time source once, sets the clock text and publishes the clock reading.
+    void UpdateClock();
+
+    wxTextCtrl* GetClockField() const { return m_wndClock; }
+    const wxString& GetClockText() const { return m_strClockText; }
+    bool IsClockRunning() const { return m_timer.IsRunning(); }
+
+private:
+    void OnTimer(wxTimerEvent& event);
+    void ArmNextTick();
+
+    wxString m_strClockText;
+    wxTextCtrl* m_wndClock = nullptr;
+    wxTimer m_timer;
+    velmora::ui::UtcMillisecondSource m_now;
+    // The second the field shows; a tick that fires a little before the next turn
+    // must not show it twice.
+    std::int64_t m_nShownSecond = std::numeric_limits<std::int64_t>::min();
+};

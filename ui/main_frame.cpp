@@ -1,0 +1,83 @@
+#include "ui/main_frame.h"
+
+#include <wx/accel.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+
+#include <vector>
+
+#include "resources/main_menu.h"
+#include "ui/app_icon.h"
+#include "ui/quen_doc.h"
+#include "ui/quen_view.h"
+
+namespace {
+
+// A new main window starts at three quarters of the screen, centred; the form's
+// initial update then shrinks it to the form.
+constexpr int kInitialScreenShare = 4;
+constexpr int kInitialScreenShareTaken = 3;
+
+wxMenuBar* MakeMenuBar() {
+    auto* menuBar = new wxMenuBar;
+    for (const auto& menu : velmora::resources::kMainMenu) {
+        auto* items = new wxMenu;
+        for (int index = 0; index < menu.count; ++index) {
+            const auto& item = menu.items[index];
+            if (item.label == nullptr)
+                items->AppendSeparator();
+            else
+                items->Append(item.id, item.label);
+        }
+        menuBar->Append(items, menu.title);
+    }
+    return menuBar;
+}
+
+wxAcceleratorTable MakeAccelerators() {
+    std::vector<wxAcceleratorEntry> entries;
+    for (const auto& key : velmora::resources::kMainAccelerators) entries.emplace_back(key.flags, key.key, key.id);
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+bool IsInside(const wxObject* object, const wxWindow* ancestor) {
+    for (auto* window = wxDynamicCast(object, wxWindow); window != nullptr; window = window->GetParent())
+        if (window == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQuenDoc& document, velmora::ui::UtcMillisecondSource now)
+    : m_document(document), m_wndToolBar(std::move(now)) {}
+
+bool CMainFrame::Create() {
+    const wxRect screen = wxDisplay(wxDisplay::GetFromPoint(wxPoint(0, 0))).GetClientArea();
+    const wxSize initialSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
+                             screen.height * kInitialScreenShareTaken / kInitialScreenShare);
+    if (!wxFrame::Create(nullptr, wxID_ANY, velmora::resources::kMainWindowTitle, wxDefaultPosition, initialSize,
+                         wxDEFAULT_FRAME_STYLE))
+        return false;
+    m_view = new CQuenView(this);
+
+    if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
+    if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;
+    SetToolBar(&m_wndToolBar);
+
+    SetMenuBar(MakeMenuBar());
+    SetAcceleratorTable(MakeAccelerators());
+    SetIcon(velmora::ui::MakeAppIcon());
+    Centre(wxBOTH);
+    return true;
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_MENU) {
+        // A command raised inside the form has already been offered to it on its way up.
+        if (m_view != nullptr && !IsInside(event.GetEventObject(), m_view) &&
+            m_view->ProcessWindowEventLocally(event))
+            return true;
+        if (m_document.ProcessEventLocally(event)) return true;
+    }
+    return wxFrame::TryBefore(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The main window: menu bar, the clock bar along the top and the conversion form as
+// its only view. It has no status bar.
+
+#include <wx/frame.h>
+
+#include "ui/clock_tool_bar.h"
+
+class CQuenDoc;
+class CQuenView;
+
+class CMainFrame : public wxFrame {
+public:
+    explicit CMainFrame(CQuenDoc& document,
+                        velmora::ui::UtcMillisecondSource now = velmora::ui::SystemUtcMilliseconds);
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Creates the window, the form, the clock bar, the menu and the keys; false when a
+    // part could not be made (the caller then destroys the frame).
+    bool Create();
+
+    CQuenView* GetActiveView() const { return m_view; }
+    CQuenDoc& GetDocument() const { return m_document; }
+    CClockToolBar& GetClockBar() { return m_wndToolBar; }
+
+protected:
+    // Menu and key commands go to the form, then the document, then this window, then
+    // the application: the form's own Open and Save win over anything else.
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    CQuenDoc& m_document;
+    CClockToolBar m_wndToolBar;
+    CQuenView* m_view = nullptr;
+};

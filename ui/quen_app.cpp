@@ -1,0 +1,141 @@
+#include "ui/quen_app.h"
+
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/stdpaths.h>
+
+#include "resources/main_menu.h"
+#include "ui/about_dlg.h"
+#include "ui/app_ids.h"
+#include "ui/main_frame.h"
+#include "ui/quen_view.h"
+
+namespace {
+
+constexpr char kSwitchMark = '-';
+constexpr char kSettingsFileName[] = "Quen.conf";
+constexpr char kPreviewPagesEntry[] = "/Settings/PreviewPages";
+
+std::unique_ptr<wxFileConfig> OpenSettings() {
+    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle,
+                                          velmora::resources::kSettingsVendor, CQuenApp::SettingsFilePath(),
+                                          wxString(), wxCONFIG_USE_LOCAL_FILE);
+}
+
+}  // namespace
+
+CCommandLineInfo ParseCommandLine(const std::vector<wxString>& arguments) {
+    CCommandLineInfo info;
+    for (const wxString& argument : arguments) {
+        if (argument.StartsWith(wxString(kSwitchMark)))
+            info.switches.push_back(argument.Mid(1));
+        else if (!info.fileName)
+            info.fileName = argument;
+    }
+    return info;
+}
+
+CQuenApp::CQuenApp()
+    : m_dialogs(std::make_shared<CDesktopDialogs>()), m_runModal([](wxDialog& dialog) { return dialog.ShowModal(); }) {
+    Bind(wxEVT_MENU, &CQuenApp::OnFileNew, this, velmora::ui::kFileNewCommand.windowId);
+    Bind(wxEVT_MENU, &CQuenApp::OnAppAbout, this, velmora::ui::kAppAboutCommand.windowId);
+    Bind(wxEVT_MENU, &CQuenApp::OnAppExit, this, velmora::ui::kAppExitCommand.windowId);
+}
+
+CQuenApp::~CQuenApp() = default;
+
+wxString CQuenApp::SettingsFilePath() {
+    // XDG layout: $XDG_CONFIG_HOME or ~/.config, the place desktop users look for settings.
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxFileName file(paths.GetUserConfigDir(), kSettingsFileName);
+    file.AppendDir(velmora::resources::kSettingsVendor);
+    return file.GetFullPath();
+}
+
+bool CQuenApp::OnInit() {
+    // wx's own option parser would refuse switches it does not know; the program's
+    // rule is simpler (ParseCommandLine), so the base class's OnInit is not run.
+    std::vector<wxString> arguments;
+    for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+    return InitInstance(arguments);
+}
+
+int CQuenApp::OnExit() {
+    ExitInstance();
+    return wxApp::OnExit();
+}
+
+bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {
+    SetAppName(velmora::resources::kApplicationTitle);
+    SetAppDisplayName(velmora::resources::kApplicationTitle);
+    SetVendorName(velmora::resources::kSettingsVendor);
+    LoadStdProfileSettings();
+
+    const CCommandLineInfo commandLine = ParseCommandLine(arguments);
+    // A file that cannot be opened ends the program before any window shows.
+    if (commandLine.fileName && !OpenCommandLineFile(*commandLine.fileName)) return false;
+    if (!commandLine.fileName) m_document.OnNewDocument();
+
+    auto* frame = new CMainFrame(m_document, m_now);
+    if (!frame->Create()) {
+        frame->Destroy();
+        m_dialogs->ShowMessage(nullptr, "Failed to create empty document.", wxOK | wxICON_WARNING);
+        return false;
+    }
+    m_pMainWnd = frame;
+    SetTopWindow(frame);
+    frame->GetActiveView()->OnInitialUpdate();
+    frame->Show();
+    frame->Update();
+    return true;
+}
+
+bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
+    wxFileName file(fileName);
+    file.MakeAbsolute();
+    const wxString fullPath = file.GetFullPath();
+    if (const auto problem = m_document.OnOpenDocument(fullPath)) {
+        m_dialogs->ShowMessage(nullptr, *problem, wxOK | wxICON_WARNING);
+        return false;
+    }
+    m_recentFiles.Add(fullPath);
+    return true;
+}
+
+void CQuenApp::ExitInstance() { SaveStdProfileSettings(); }
+
+void CQuenApp::LoadStdProfileSettings() {
+    const auto settings = OpenSettings();
+    m_recentFiles.ReadList(*settings);
+    m_nPreviewPages = settings->ReadLong(kPreviewPagesEntry, 0);
+}
+
+void CQuenApp::SaveStdProfileSettings() {
+    const wxFileName file(SettingsFilePath());
+    // The settings are a convenience: a folder that cannot be made costs only the list.
+    if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return;
+    const auto settings = OpenSettings();
+    m_recentFiles.WriteList(*settings);
+    if (m_nPreviewPages != 0) settings->Write(kPreviewPagesEntry, m_nPreviewPages);
+    settings->Flush();
+}
+
+void CQuenApp::OnFileNew(wxCommandEvent&) {
+    // The one document and its form stay; only the form's initial update runs again.
+    m_document.OnNewDocument();
+    CMainFrame* frame = m_pMainWnd.get();
+    if (frame == nullptr) return;
+    frame->GetActiveView()->OnInitialUpdate();
+    frame->Raise();
+}
+
+void CQuenApp::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg about(m_pMainWnd.get());
+    m_runModal(about);
+}
+
+void CQuenApp::OnAppExit(wxCommandEvent&) {
+    // The document is never modified: close at once, no question.
+    if (CMainFrame* frame = m_pMainWnd.get()) frame->Close(true);
+}
