@@ -1,90 +1,84 @@
 #include "conversion/fixed_format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <locale.h>
 
 namespace velmora {
 namespace {
 
-// Largest magnitude below which a whole-number format can be done in 64-bit integers.
-constexpr double kIntegerPathLimit = 9007199254740992.0;  // 2^53
+__extension__ typedef unsigned __int128 UInt128;
 
-// A value is an exact tie at `precision` decimals when its lowest set bit is worth
-// 2^-(precision+1): it then has exactly precision+1 decimals and the last one is 5.
-bool IsExactTie(double magnitude, int precision) {
-    if (magnitude == 0.0 || !std::isfinite(magnitude)) return false;
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int lowestBit = exponent - 53 + std::countr_zero(mantissa);
-    return lowestBit == -(precision + 1);
+// Below this magnitude the scaled value m * 2^e * 10^precision fits 128 bits exactly.
+constexpr double kExactPathLimit = 9223372036854775808.0;  // 2^63
+constexpr int kMaxExactPrecision = 17;
+
+UInt128 PowerOfTen(int exponent) {
+    UInt128 power = 1;
+    while (exponent-- > 0) power *= 10;
+    return power;
 }
 
-// Prints with the C library in the "C" locale, whatever locale the program runs in.
-std::string PrintWithC(const char* format, int precision, double value) {
+std::string Digits(UInt128 value) {
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return std::string(p, end);
+}
+
+// |value| * 10^precision rounded to a whole number, an exact half away from zero, done in
+// integers on the exact binary value: value = mantissa * 2^exponent.
+UInt128 ScaledAndRounded(double magnitude, int precision) {
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    const UInt128 scaled = static_cast<UInt128>(mantissa) * PowerOfTen(precision);
+    if (exponent >= 0) return scaled << exponent;
+    const int shift = -exponent;
+    if (shift >= 128) return 0;  // far below half a unit of the last place
+    const UInt128 whole = scaled >> shift;
+    const UInt128 remainder = scaled - (whole << shift);
+    const UInt128 half = static_cast<UInt128>(1) << (shift - 1);
+    return remainder >= half ? whole + 1 : whole;
+}
+
+// The C library prints the exact decimal value; used where no tie can occur (whole
+// numbers of 2^63 and more) and for infinities and NaN.
+std::string PrintWithC(double value, FixedFormat format) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(cLocale);
-    char small[128];
-    const int length = std::snprintf(small, sizeof small, format, precision, value);
-    std::string text;
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
-        text.assign(small, static_cast<std::size_t>(length));
-    } else if (length >= 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::snprintf(text.data(), text.size(), format, precision, value);
-        text.resize(static_cast<std::size_t>(length));
-    }
+    const char* spec = format.zeroPad ? "%0*.*f" : "%*.*f";
+    const int length = std::snprintf(nullptr, 0, spec, format.width, format.precision, value);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    std::snprintf(text.data(), text.size(), spec, format.width, format.precision, value);
+    text.pop_back();
     uselocale(previous);
     return text;
-}
-
-// Adds one unit of the last digit to a string of decimal digits with an optional point.
-void IncrementLastDigit(std::string& digits) {
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] == '.') continue;
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-// The digits of |value| rounded to `precision` decimals, ties away from zero.
-std::string MagnitudeDigits(double magnitude, int precision) {
-    if (precision == 0 && magnitude < kIntegerPathLimit) {
-        // std::round is exact and rounds halves away from zero.
-        return std::to_string(static_cast<std::uint64_t>(std::round(magnitude)));
-    }
-    if (!IsExactTie(magnitude, precision)) return PrintWithC("%.*f", precision, magnitude);
-    // The value has exactly precision+1 decimals, the last being 5: print them all
-    // (exact, no rounding), drop the 5 and round up.
-    std::string digits = PrintWithC("%.*f", precision + 1, magnitude);
-    digits.pop_back();
-    if (!digits.empty() && digits.back() == '.') digits.pop_back();
-    IncrementLastDigit(digits);
-    return digits;
 }
 
 }  // namespace
 
 std::string FormatFixed(double value, FixedFormat format) {
-    if (!std::isfinite(value)) {
-        char spec[16];
-        std::snprintf(spec, sizeof spec, "%%%d.*f", format.width);  // C pads inf and nan with blanks
-        return PrintWithC(spec, format.precision, value);
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < kExactPathLimit) || format.precision > kMaxExactPrecision) return PrintWithC(value, format);
+
+    std::string digits = Digits(ScaledAndRounded(magnitude, format.precision));
+    if (format.precision > 0) {
+        const auto fractionDigits = static_cast<std::size_t>(format.precision);
+        if (digits.size() <= fractionDigits) digits.insert(0, fractionDigits + 1 - digits.size(), '0');
+        digits.insert(digits.size() - fractionDigits, 1, '.');
     }
-    const bool negative = std::signbit(value);
-    const std::string digits = MagnitudeDigits(std::fabs(value), format.precision);
+    const bool negative = std::signbit(value);  // a negative value that rounds to zero keeps its sign
     const std::size_t used = digits.size() + (negative ? 1 : 0);
-    const std::size_t padding = format.width > 0 && used < static_cast<std::size_t>(format.width)
-                                    ? static_cast<std::size_t>(format.width) - used
-                                    : 0;
+    const std::size_t width = format.width > 0 ? static_cast<std::size_t>(format.width) : 0;
+    const std::size_t padding = used < width ? width - used : 0;
+
     std::string text;
     text.reserve(used + padding);
     if (format.zeroPad) {
