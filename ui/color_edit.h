@@ -1,0 +1,42 @@
+#pragma once
+// A text field whose text and background colours the program sets while it runs.
+// Until the first background colour it keeps the toolkit's default look; from then on
+// it shows its own text colour on its own background, for the rest of its life.
+
+#include <optional>
+
+#include <wx/textctrl.h>
+
+#include "conversion/colors.h"
+
+class CColorEdit : public wxTextCtrl {
+public:
+    CColorEdit(wxWindow* parent, wxWindowID id, long style, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize);
+
+    // Stores the colour and switches the field to its own colours (if it was not yet),
+    // repainting it at once. Setting the colour it already has still repaints.
+    void SetBackgroundColor(velmora::ColorValue color);
+    // Stores the text colour; it shows at once once the field has its own colours,
+    // otherwise from the first SetBackgroundColor on.
+    void SetForegroundColor(velmora::ColorValue color);
+
+    velmora::ColorValue GetTextColor() const { return m_crText; }
+    // Nothing while the field still has the default look.
+    std::optional<velmora::ColorValue> GetBackgroundColor() const { return m_crBackground; }
+
+    // The loaded element-set field is reached by mouse only; Tab passes it by.
+    void SetKeyboardReachable(bool reachable) { m_bKeyboardReachable = reachable; }
+    bool AcceptsFocusFromKeyboard() const override;
+
+private:
+    void ApplyColors();
+
+    velmora::ColorValue m_crText = velmora::kBlack;
+    // Empty until the first SetBackgroundColor: the field then has no colours of its own.
+    std::optional<velmora::ColorValue> m_crBackground;
+    bool m_bKeyboardReachable = true;
+};
+
+// The toolkit's colour of a colour value.
+wxColour ToWxColour(velmora::ColorValue color);
