@@ -1,0 +1,39 @@
+// Starts the toolkit (a minimal application, no main window) before the desktop tests
+// run, and shuts it down after them.
+#include <cstdio>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+namespace {
+
+class CGuiTestApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CGuiTestApp);
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the test runner does to discover them) needs no display.
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "The desktop tests need a display (set DISPLAY, e.g. to an Xvfb server).\n");
+        return 1;
+    }
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,59 @@
+#include "ui/form_text.h"
+
+#include <limits>
+
+namespace {
+
+// The exchange reads at most this many characters of an integer field.
+constexpr std::size_t kIntegerFieldReadLength = 63;
+constexpr wxUniChar::value_type kLastSingleByteCharacter = 0xFF;
+constexpr char kUnmappableByte = '?';
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+wxString BytesToWx(std::string_view bytes) {
+    wxString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) text.Append(wxUniChar(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+std::string WxToBytes(const wxString& text) {
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (const wxUniChar character : text) {
+        const wxUniChar::value_type code = character.GetValue();
+        bytes.push_back(code <= kLastSingleByteCharacter ? static_cast<char>(code) : kUnmappableByte);
+    }
+    return bytes;
+}
+
+std::optional<std::int32_t> ParseLeadingInteger(std::string_view text) {
+    text = text.substr(0, kIntegerFieldReadLength);
+    std::size_t at = 0;
+    while (at < text.size() && IsCSpace(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    if (at >= text.size() || !IsDigit(text[at])) return std::nullopt;
+
+    // The magnitude grows in 64 bits and is checked after every digit, so no input overflows it.
+    constexpr std::int64_t kLargestMagnitude = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+        magnitude = magnitude * 10 + (text[at] - '0');
+        if (magnitude > kLargestMagnitude) return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+wxString FormatInteger(std::int32_t value) { return wxString(std::to_string(value)); }
+
+std::string PathToBytes(const wxString& path) {
+    const wxCharBuffer buffer = path.fn_str();
+    return std::string(buffer.data(), buffer.length());
+}
