@@ -11,6 +11,7 @@
 #include "conversion/tle_conversion.h"
 #include "files/tle_loading.h"
 #include "files/tle_saving.h"
+#include "ui/app_ids.h"
 #include "ui/color_edit.h"
 #include "ui/form_text.h"
 #include "ui/up_down_control.h"
@@ -85,9 +86,9 @@ CQuenView::CQuenView(wxWindow* parent)
 
     Bind(wxEVT_BUTTON, &CQuenView::OnConvertButton, this, kConvertButtonId);
     Bind(wxEVT_BUTTON, &CQuenView::OnRealTimeButton, this, kRealTimeButtonId);
-    Bind(wxEVT_MENU, &CQuenView::OnFileOpen, this, kFileOpenCommand);
-    Bind(wxEVT_MENU, &CQuenView::OnFileSave, this, kFileSaveCommand);
-    Bind(wxEVT_MENU, &CQuenView::OnFileSave, this, kFileSaveAsCommand);
+    Bind(wxEVT_MENU, &CQuenView::OnFileOpen, this, velmora::ui::kFileOpenCommand.windowId);
+    Bind(wxEVT_MENU, &CQuenView::OnFileSave, this, velmora::ui::kFileSaveCommand.windowId);
+    Bind(wxEVT_MENU, &CQuenView::OnFileSave, this, velmora::ui::kFileSaveAsCommand.windowId);
     Bind(EVT_UPDOWN_DELTAPOS, &CQuenView::OnHoursSpin, this, kHoursSpinId);
     Bind(EVT_UPDOWN_DELTAPOS, &CQuenView::OnMinutesSpin, this, kMinutesSpinId);
     Bind(EVT_UPDOWN_DELTAPOS, &CQuenView::OnSecondsSpin, this, kSecondsSpinId);

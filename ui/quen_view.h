@@ -20,12 +20,6 @@ class CUpDownControl;
 class CUpDownEvent;
 class wxCommandEvent;
 
-// The form's commands keep the toolkit's standard ids (window ids must stay below
-// 32767); in the original numbering they are 57601 (Open), 57603 (Save), 57604 (Save As).
-constexpr int kFileOpenCommand = wxID_OPEN;
-constexpr int kFileSaveCommand = wxID_SAVE;
-constexpr int kFileSaveAsCommand = wxID_SAVEAS;
-
 // A scrolled panel: a main window made smaller than the form shows scroll bars.
 class CQuenView : public wxScrolled<wxPanel>, public velmora::ConversionState, public velmora::ConversionForm {
 public:

@@ -9,6 +9,7 @@
 #include <wx/event.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 // Sent to the parent before a step: the position the step starts from and its delta.
@@ -60,7 +61,8 @@ private:
     void StopRepeating();
     int Clamp(std::int64_t value) const;
 
-    wxTextCtrl* m_buddy = nullptr;
+    // The buddy may go first when the form is destroyed (it was created first).
+    wxWeakRef<wxTextCtrl> m_buddy;
     int m_lower = 0;
     int m_upper = 100;
     int m_position = 0;
