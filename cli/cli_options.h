@@ -11,12 +11,15 @@ namespace velmora::cli {
 struct CliOptions {
     std::int32_t hours = 0;
     std::int32_t minutes = 0;
-    std::int32_t seconds = 0;
+    std::int32_t seconds = 0;  // --from T0 --to T1 fills these three with T1 - T0
     bool json = false;
     std::optional<std::string> outputPath;  // -o OUT
     std::string inputPath;                  // FILE, or "-" for standard input
     std::optional<std::int64_t> nowUtc;     // --now, or the system clock with --real-time
     bool realTime = false;
+    bool all = false;           // --all: every element set of the input, not only the first
+    bool fixChecksums = false;  // --fix-checksums: rewrite column 69 of the adjusted lines
+    bool check = false;         // --check: warn about loaded lines whose checksum is wrong
 };
 
 constexpr int kExitSuccess = 0;

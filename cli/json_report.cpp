@@ -24,7 +24,7 @@ std::string Latin1ToUtf8(const std::string& bytes) {
 
 }  // namespace
 
-std::string JsonReport(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
+nlohmann::ordered_json JsonObject(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
     nlohmann::ordered_json report;
     report["adjustedTle"] = Latin1ToUtf8(state.m_strModifiedTle);
     report["originalEpoch"] = Latin1ToUtf8(state.m_strOriginalEpoch);
@@ -33,7 +33,11 @@ std::string JsonReport(const ConversionState& state, std::int64_t shiftSeconds, 
     report["realTimeDelta"] = Latin1ToUtf8(state.m_strRealTimeDelta);
     report["shiftSeconds"] = shiftSeconds;
     report["mode"] = mode == ConversionMode::User ? "user" : "real-time";
-    return report.dump(2) + "\n";
+    return report;
+}
+
+std::string JsonReport(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
+    return JsonObject(state, shiftSeconds, mode).dump(kJsonIndent) + "\n";
 }
 
 }  // namespace velmora::cli

@@ -16,7 +16,7 @@ constexpr double kHalfDay = 0.5;  // "%03.0f" of day - 0.5 gives the day that ha
 }  // namespace
 
 void FormatEpochText(ConversionState& state) {
-    const double day = state.m_dEpochDay + kEpochDisplayNudgeDays;
+    const double day = AfterEpochDisplay(state.m_dEpochDay);
     state.m_dEpochDay = day;
 
     std::string text = FormatFixed(day - kHalfDay, kDayOfYearFormat);

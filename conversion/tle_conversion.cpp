@@ -75,6 +75,35 @@ std::int64_t RoundToWholeSeconds(double seconds) {
     return static_cast<std::int64_t>(rounded);  // cut towards zero
 }
 
+ShiftedFields ShiftFields(const FieldsRead& read, std::int64_t shiftSeconds) {
+    ShiftedFields out;
+    const double shift = static_cast<double>(shiftSeconds);
+    double raan = shift * kSiderealDegreesPerSecond;
+    raan = raan + read.raan;
+    out.deltaDays = shift * kDaysPerSecond;
+    out.epochDay = read.epochDay + out.deltaDays;
+    out.raan = ReduceToFullTurn(raan);
+    out.year = read.year;
+
+    // At most one year boundary is crossed; the leap tests use the year as read.
+    const bool leap = IsLeapYear(read.wholeYear);
+    const bool afterLeap = FollowsLeapYear(read.wholeYear);
+    if (out.epochDay >= kLeapYearDays && !leap) {
+        out.epochDay -= kCommonYearDays;
+        out.year = WrapYear(out.year + 1);
+    } else if (out.epochDay < kFirstDayOfYear && !leap) {
+        out.epochDay += afterLeap ? kLeapYearDays : kCommonYearDays;
+        out.year = WrapYear(out.year - 1);
+    } else if (out.epochDay >= kFirstDayAfterLeapYear && leap) {
+        out.epochDay -= kLeapYearDays;
+        out.year = WrapYear(out.year + 1);
+    } else if (out.epochDay < kFirstDayOfYear && leap) {
+        out.epochDay += kCommonYearDays;
+        out.year = WrapYear(out.year - 1);
+    }
+    return out;
+}
+
 void ConvertTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
     std::int64_t shiftSeconds = UserShiftSeconds(state);  // the entries as the first pull left them
@@ -104,29 +133,12 @@ void ConvertTle(ConversionState& state, ConversionForm& form) {
 
     state.m_dOriginalEpochDay = state.m_dEpochDay;
 
-    const double shift = static_cast<double>(shiftSeconds);
-    double raan = shift * kSiderealDegreesPerSecond;
-    raan = raan + raanRead;
-    const double deltaDays = shift * kDaysPerSecond;
-    state.m_dEpochDay = state.m_dEpochDay + deltaDays;
-    raan = ReduceToFullTurn(raan);
-
-    // At most one year boundary is crossed; the leap tests use the year as read.
-    const bool leap = IsLeapYear(yearRead);
-    const bool afterLeap = FollowsLeapYear(yearRead);
-    if (state.m_dEpochDay >= kLeapYearDays && !leap) {
-        state.m_dEpochDay -= kCommonYearDays;
-        yearWritten = WrapYear(yearWritten + 1);
-    } else if (state.m_dEpochDay < kFirstDayOfYear && !leap) {
-        state.m_dEpochDay += afterLeap ? kLeapYearDays : kCommonYearDays;
-        yearWritten = WrapYear(yearWritten - 1);
-    } else if (state.m_dEpochDay >= kFirstDayAfterLeapYear && leap) {
-        state.m_dEpochDay -= kLeapYearDays;
-        yearWritten = WrapYear(yearWritten + 1);
-    } else if (state.m_dEpochDay < kFirstDayOfYear && leap) {
-        state.m_dEpochDay += kCommonYearDays;
-        yearWritten = WrapYear(yearWritten - 1);
-    }
+    const ShiftedFields shifted =
+        ShiftFields(FieldsRead{raanRead, state.m_dEpochDay, yearWritten, yearRead}, shiftSeconds);
+    state.m_dEpochDay = shifted.epochDay;
+    const double raan = shifted.raan;
+    const double deltaDays = shifted.deltaDays;
+    yearWritten = shifted.year;
 
     const std::string raanText = FormatFixed(raan, kRaanFormat);
     const std::string epochText = FormatFixed(state.m_dEpochDay, kEpochDayFormat);

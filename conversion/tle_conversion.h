@@ -19,8 +19,28 @@ constexpr double kFullTurnDegrees = 360.0;
 // Every display of an epoch moves the working day forward by this much.
 constexpr double kEpochDisplayNudgeDays = 1e-8;
 
+// What every epoch display does to the working day.
+inline double AfterEpochDisplay(double epochDay) { return epochDay + kEpochDisplayNudgeDays; }
+
 // Moves m_dEpochDay forward by 1e-8 day and sets m_strEpochText to DDD:hh:mm:ss.cc.
 void FormatEpochText(ConversionState& state);
+
+// The three fields of one element set as a conversion reads them, and as it writes them
+// after the shift: the arithmetic of a conversion without the form and the texts, shared
+// by ConvertTle and the catalog path so both give the same bits.
+struct FieldsRead {
+    double raan;      // RAAN field, degrees
+    double epochDay;  // epoch field after the first epoch display (+1e-8 day)
+    double year;      // year field read as a number
+    int wholeYear;    // year field read as a whole number, for the leap-year tests
+};
+struct ShiftedFields {
+    double raan;       // within [0, 360)
+    double epochDay;   // after at most one year rollover
+    double year;       // the year to write, wrapped to 00-99
+    double deltaDays;  // the time change in days
+};
+ShiftedFields ShiftFields(const FieldsRead& read, std::int64_t shiftSeconds);
 
 // Shifts the loaded element set by the user's time change (or, in real-time mode, by
 // m_dRealTimeDeltaDays) and shows the result. Throws std::invalid_argument when the

@@ -46,6 +46,8 @@ locale_t CLocale() {
 
 }  // namespace
 
+std::string_view PieceContent(std::string_view piece) { return piece.substr(0, ContentLength(piece)); }
+
 TlePieces SplitTle(std::string_view text) {
     TlePieces pieces;
     std::size_t next = 0;
@@ -92,11 +94,15 @@ double ReadFieldNumber(std::string_view piece, TleField field) { return ReadNumb
 int ReadFieldInteger(std::string_view piece, TleField field) { return ReadInteger(FieldText(piece, field)); }
 
 void WriteField(std::string& piece, TleField field, std::string_view value) {
+    WriteField(piece.data(), piece.size(), field, value);
+}
+
+void WriteField(char* piece, std::size_t length, TleField field, std::string_view value) {
     const std::size_t start = field.firstColumn - 1;
-    const std::size_t content = ContentLength(piece);
+    const std::size_t content = ContentLength(std::string_view(piece, length));
     if (start >= content) return;
     const std::size_t count = std::min({field.width, content - start, value.size()});
-    piece.replace(start, count, value.substr(0, count));
+    value.copy(piece + start, count);
 }
 
 }  // namespace velmora

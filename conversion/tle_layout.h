@@ -35,6 +35,10 @@ struct TlePieces {
 // early: the position just past the end reads as a terminating zero.
 TlePieces SplitTle(std::string_view text);
 
+// The part of a piece that holds columns: everything before its line end (a line feed,
+// or a carriage return and a line feed).
+std::string_view PieceContent(std::string_view piece);
+
 // The characters of a field as far as they lie in the piece. A line 1 shorter than its
 // fields gives only the columns it has before its line end.
 std::string_view FieldText(std::string_view piece, TleField field);
@@ -44,6 +48,9 @@ int ReadFieldInteger(std::string_view piece, TleField field);
 // Writes the first characters of `value` into the field, column by column, never past
 // the piece's content: a short line keeps its length and its line end.
 void WriteField(std::string& piece, TleField field, std::string_view value);
+// The same on a piece of `length` characters in place, for callers that build their
+// output in one buffer.
+void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
 
 // atof and atoi on exactly these characters, in the "C" locale.
 double ReadNumber(std::string_view text);
