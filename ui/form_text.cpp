@@ -17,7 +17,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 wxString BytesToWx(std::string_view bytes) {
     wxString text;
     text.reserve(bytes.size());
-    for (const char byte : bytes) text.Append(wxUniChar(static_cast<unsigned char>(byte)));
+    for (const char byte : bytes) text.Append(wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(byte))));
     return text;
 }
 

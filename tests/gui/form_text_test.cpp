@@ -1,0 +1,50 @@
+// The helpers of the exchange and the dialogs that need no window.
+#include <gtest/gtest.h>
+
+#include "ui/form_dialogs.h"
+#include "ui/form_text.h"
+
+namespace {
+
+TEST(FormText, EveryByteButZeroSurvivesATripThroughATextField) {
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
+    EXPECT_EQ(WxToBytes(BytesToWx(bytes)), bytes);
+    EXPECT_EQ(WxToBytes(wxString::FromUTF8("a\xE2\x82\xAC" "b")), "a?b");  // the euro sign has no byte
+}
+
+TEST(FormText, IntegerFieldsAreReadFromTheirFirst63Characters) {
+    EXPECT_EQ(ParseLeadingInteger(std::string(61, ' ') + "12"), 12);
+    EXPECT_EQ(ParseLeadingInteger(std::string(62, ' ') + "12"), 1);
+    EXPECT_EQ(ParseLeadingInteger(std::string(63, ' ') + "12"), std::nullopt);
+    EXPECT_EQ(ParseLeadingInteger("\t\n\v\f\r 8"), 8);
+    EXPECT_EQ(ParseLeadingInteger("00000000000000000000042"), 42);
+    EXPECT_EQ(ParseLeadingInteger("- 5"), std::nullopt);
+    EXPECT_EQ(FormatInteger(-10000), "-10000");
+    EXPECT_EQ(FormatInteger(1234567), "1234567");
+}
+
+TEST(FormDialogs, FiltersLoseTheirClosingBarsAndAllFilesListsEveryName) {
+    EXPECT_EQ(ToWxWildcard("TCE Files (*.tce)|*.tce|TLE Files (*.tle)|*.tle||"),
+              "TCE Files (*.tce)|*.tce|TLE Files (*.tle)|*.tle");
+    EXPECT_EQ(ToWxWildcard("TCE Files (*.tce)|*.tce|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"),
+              "TCE Files (*.tce)|*.tce|Text Files (*.txt)|*.txt|All Files (*.*)|*");
+}
+
+TEST(FormDialogs, TheDefaultExtensionIsAddedOnlyToABareNameUnderTheFirstFilter) {
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"/tmp/sat", 0, "/tmp/sat.tce"},       {"/tmp/sat.tle", 0, "/tmp/sat.tle"},
+        {"/tmp/sat", 1, "/tmp/sat"},           {"/tmp/sat", 2, "/tmp/sat"},
+        {"/tmp/v1.2/sat", 0, "/tmp/v1.2/sat.tce"}, {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithDefaultExtension(c.typed, c.filter, ".tce"), c.chosen) << c.typed << " filter " << c.filter;
+    }
+}
+
+}  // namespace
