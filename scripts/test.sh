@@ -33,3 +33,6 @@ run_suite() {  # name, build folder, extra cmake arguments...
 run_suite "normal build" build
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" build-sanitize -DVELMORA_SANITIZE=ON
+
+# A minute of fuzzing the element-set text, the conversion and the catalog routes.
+bash scripts/fuzz.sh 60
