@@ -11,7 +11,13 @@ wxColour ToWxColour(ColorValue color) {
 }
 
 CColorEdit::CColorEdit(wxWindow* parent, wxWindowID id, long style, const wxPoint& pos, const wxSize& size)
-    : wxTextCtrl(parent, id, wxEmptyString, pos, size, style) {}
+    : wxTextCtrl(parent, id, wxEmptyString, pos, size, style) {
+#ifdef __WXGTK3__
+    // The theme fades a field's colours over a fifth of a second; a changed value has to
+    // show its colour at once (and a screenshot taken meanwhile would show neither).
+    GTKApplyCssStyle("* { transition: none; }");
+#endif
+}
 
 void CColorEdit::SetBackgroundColor(ColorValue color) {
     m_crBackground = color;
