@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick  # the desktop tests under a virtual display
   clang libclang-rt-dev       # the fuzzer (libFuzzer)
   dpkg-dev file               # building and checking the .deb
+  python3                     # the desktop icon as a PNG, the throughput benchmark
 )
 
 missing=()

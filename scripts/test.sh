@@ -36,3 +36,22 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:prin
 
 # A minute of fuzzing the element-set text, the conversion and the catalog routes.
 bash scripts/fuzz.sh 60
+
+# The Debian package, made from the normal build: its control data, the files it
+# installs, and velmora-cli run from a scratch root it was unpacked into.
+echo "=== Debian package ==="
+deb=$(bash scripts/package.sh build)
+dpkg-deb --info "$deb"
+contents=$(dpkg-deb --contents "$deb")
+echo "$contents"
+expected=(./usr/bin/velmora-cli ./usr/share/applications/velmora.desktop
+          ./usr/share/icons/hicolor/48x48/apps/velmora.png ./usr/share/man/man1/velmora-cli.1)
+[ -x build/ui/velmora ] && expected+=(./usr/bin/velmora)
+for path in "${expected[@]}"; do
+  grep -q " $path\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+done
+dpkg-deb --field "$deb" Depends | grep -q libc6 || { echo "the package declares no runtime dependencies" >&2; exit 1; }
+scratch=$(mktemp -d)
+dpkg -x "$deb" "$scratch"
+"$scratch/usr/bin/velmora-cli" --version
+rm -rf "$scratch"
