@@ -25,11 +25,11 @@ std::string ReadElementSetText(int descriptor, const std::string& displayName) {
                                  std::to_string(kMaxElementSetFileBytes / (1024 * 1024)) +
                                  " MiB and cannot be an element-set file; nothing was loaded.";
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) > kMaxElementSetFileBytes) {
-        throw FileError(tooLarge);
-    }
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && static_cast<std::uint64_t>(status.st_size) > kMaxElementSetFileBytes) throw FileError(tooLarge);
     std::string bytes;
+    // A catalog of many megabytes is read into one allocation instead of a growing one.
+    if (regular) bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);

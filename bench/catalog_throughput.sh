@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Throughput of velmora-cli --all on a generated catalog of element sets, against the
+# I/O floor (cat FILE > /dev/null) and a plain Python rewrite (bench/naive_shift.py).
+#   bench/catalog_throughput.sh [SETS] [RUNS]     (defaults: 100000 sets, 7 runs)
+# Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one.
+# Prints the median wall time of each, sets per second and the ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sets=${1:-100000}
+runs=${2:-7}
+
+cli=${VELMORA_CLI:-}
+if [ -z "$cli" ]; then
+  cmake -S . -B build-throughput -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  cmake --build build-throughput -j2 --target velmora-cli >/dev/null
+  cli=build-throughput/cli/velmora-cli
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+catalog=$work/catalog.tle
+# Sets like those of a public catalog: a title, CR LF or LF line ends, epochs across the
+# year, RAANs all round.
+python3 - "$sets" "$catalog" <<'PY'
+import random, sys
+count, path = int(sys.argv[1]), sys.argv[2]
+random.seed(7)
+with open(path, "w", newline="") as out:
+    for n in range(count):
+        end = "\r\n" if n % 2 else "\n"
+        year = random.choice([7, 8, 23, 24, 99])
+        out.write("SATELLITE %-14d%s" % (n, end))
+        out.write("1 %05dU 98067A   %02d%012.8f  .00020137  00000-0  16538-3 0  999%d%s"
+                  % (n % 100000, year, random.uniform(1, 366), n % 10, end))
+        out.write("2 %05d  51.6416 %8.4f 0006703 130.5360 325.0288 15.72125391563537%s"
+                  % (n % 100000, random.uniform(0, 359.9999), end))
+PY
+echo "catalog: $sets sets, $(stat -c %s "$catalog") bytes"
+
+median() {  # command...: median wall time in seconds over $runs runs
+  local times=()
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    end=$(date +%s.%N)
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+}
+
+velmora=$(median "$cli" --all --hours 1 --minutes 30 "$catalog")
+floor=$(median cat "$catalog")
+python=$(median sh -c "python3 bench/naive_shift.py 5400 < '$catalog'")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+report() { printf '%-34s %8.4f s  %12.0f sets/s\n' "$1" "$2" "$(ratio "$sets" "$2")"; }
+report "velmora-cli --all" "$velmora"
+report "cat FILE > /dev/null" "$floor"
+report "python3 bench/naive_shift.py" "$python"
+printf 'velmora-cli / cat:    %6.1f x the I/O floor\n' "$(ratio "$velmora" "$floor")"
+printf 'python / velmora-cli: %6.1f x faster than the Python script\n' "$(ratio "$python" "$velmora")"
