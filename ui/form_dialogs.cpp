@@ -1,5 +1,7 @@
 #include "ui/form_dialogs.h"
 
+#include <string_view>
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -16,22 +18,19 @@ constexpr int kFirstFilter = 0;
 }  // namespace
 
 wxString ToWxWildcard(const std::string& filter) {
-    std::string wildcard = filter;
-    const std::string end = kFilterEnd;
-    if (wildcard.size() >= end.size() && wildcard.compare(wildcard.size() - end.size(), end.size(), end) == 0) {
-        wildcard.erase(wildcard.size() - end.size());
-    }
+    std::string_view rest = filter;
+    const std::string_view end = kFilterEnd;
+    if (rest.size() >= end.size() && rest.substr(rest.size() - end.size()) == end) rest.remove_suffix(end.size());
     // Patterns sit at the odd positions of the '|'-separated list; names keep their "(*.*)".
     wxString result;
-    std::size_t start = 0;
     for (int position = 0;; ++position) {
-        const std::size_t bar = wildcard.find('|', start);
-        std::string item = wildcard.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        const std::size_t bar = rest.find('|');
+        std::string_view item = rest.substr(0, bar);
         if (position % 2 == 1 && item == kEveryNamePattern) item = kAnyNamePattern;
-        result += wxString::FromUTF8(item);
-        if (bar == std::string::npos) break;
+        result += wxString::FromUTF8(item.data(), item.size());
+        if (bar == std::string_view::npos) break;
         result += '|';
-        start = bar + 1;
+        rest.remove_prefix(bar + 1);
     }
     return result;
 }
