@@ -43,16 +43,35 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
                 new wxStaticBox(this, wxID_ANY, control.text, at, size);
                 break;
             case AboutControlKind::Label:
-                // Labels keep their own width: a wider GTK font must not cut a text off.
-                new wxStaticText(this, wxID_ANY, control.text, at);
+                // Sized to the text in the dialog's font: a wider font must not cut a text
+                // off, and GTK would measure a new label in its default font.
+                new wxStaticText(this, wxID_ANY, control.text, at, GetTextExtent(control.text));
                 break;
         }
     }
     SetClientSize(ConvertDialogToPixels(wxSize(velmora::resources::kAboutWidth, velmora::resources::kAboutHeight)));
-    // Escape and the close box end the box as "cancel", OK and Enter as "OK".
-    SetEscapeId(wxID_CANCEL);
+    // OK and Enter end the box as "OK"; Escape and the close box as "cancel". wx would
+    // turn Escape into a click on OK when there is no Cancel button, so it is caught here.
     Bind(wxEVT_BUTTON, &CAboutDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_CHAR_HOOK, &CAboutDlg::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CAboutDlg::OnClose, this);
     CentreOnParent();
+}
+
+void CAboutDlg::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && IsModal()) {
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    event.Skip();
+}
+
+void CAboutDlg::OnClose(wxCloseEvent& event) {
+    if (IsModal()) {
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    event.Skip();
 }
 
 void CAboutDlg::OnOK(wxCommandEvent&) {

@@ -9,4 +9,6 @@ public:
 
 private:
     void OnOK(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
 };

@@ -14,6 +14,8 @@ struct CommandId {
     int resourceNumber;  // the number in the original resource script
     int windowId;        // the id wx carries it with
 };
+// wxGTK refuses window ids from here on.
+inline constexpr int kLargestWindowId = 32766;
 
 inline constexpr CommandId kFileNewCommand{57600, wxID_NEW};
 inline constexpr CommandId kFileOpenCommand{57601, wxID_OPEN};
@@ -31,8 +33,11 @@ inline constexpr CommandId kEditUndoCommand{57643, wxID_UNDO};
 inline constexpr CommandId kNextPaneCommand{57680, wxID_HIGHEST + 1};
 inline constexpr CommandId kPreviousPaneCommand{57681, wxID_HIGHEST + 2};
 
-// The clock field of the tool bar and the tool bar's one (always disabled) button.
-inline constexpr int kClockFieldId = 32774;
+// The clock field of the tool bar. Its number is a window id above wxGTK's limit, so
+// the field carries a wx id of its own.
+inline constexpr CommandId kClockField{32774, wxID_HIGHEST + 3};
+inline constexpr int kClockFieldId = kClockField.windowId;
+// The tool bar's one button, always disabled. A tool id is no window id: it keeps its number.
 inline constexpr int kBlankToolId = 32776;
 
 // Number shared by the menu, accelerators, icon and tool bar resources.
