@@ -1,0 +1,243 @@
+// The real program, driven through the X server as a user would drive it: keys, mouse
+// clicks and the toolkit's own file dialogs. Each wait has a deadline and polls, so a
+// slow machine only makes the test slower.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include <wx/button.h>
+
+#include "tests/gui/app_fixture.h"
+#include "tests/tle_fixtures.h"
+#include "ui/color_edit.h"
+#include "ui/form_layout.h"
+
+extern char** environ;
+
+namespace {
+
+using velmora::testing::AppFixture;
+using velmora::testing::ReadBytes;
+
+constexpr int kWaitMs = 30000;  // generous: the first start on a fresh machine fills font caches
+constexpr int kPollMs = 50;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a shell command; answers its standard output, or nothing when it failed.
+std::optional<std::string> Shell(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+}
+
+// One run of a program, killed if the test leaves it running.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    }
+    ~Program() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // The exit status once the program has ended within the time.
+    std::optional<int> WaitForExit(int timeoutMs = kWaitMs) {
+        WaitFor([this] {
+            int status = 0;
+            if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return m_status.has_value();
+        }, timeoutMs);
+        return m_status;
+    }
+
+    // Visible windows of this program whose name matches (an extended regular expression).
+    std::vector<std::string> Windows(const std::string& name = ".*") const {
+        std::vector<std::string> ids;
+        const auto found = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name " + Quote(name));
+        std::istringstream lines(found.value_or(""));
+        for (std::string id; std::getline(lines, id);)
+            if (!id.empty()) ids.push_back(id);
+        return ids;
+    }
+    std::optional<std::string> WaitForWindow(const std::string& name, const std::string& besides = "") {
+        std::optional<std::string> window;
+        WaitFor([&] {
+            for (const std::string& id : Windows(name))
+                if (id != besides) window = id;
+            return window.has_value();
+        });
+        return window;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+bool IsViewable(const std::string& window) {
+    const auto info = Shell("xwininfo -id " + window);
+    return info && info->find("IsViewable") != std::string::npos;
+}
+
+// Gives a window the keyboard focus (there is no window manager to do it) and waits for it.
+bool Focus(const std::string& window) {
+    return Shell("xdotool windowfocus --sync " + window).has_value() &&
+           WaitFor([&] { return Shell("xdotool getwindowfocus").value_or("").find(window) != std::string::npos; });
+}
+
+bool Keys(const std::string& keys) { return Shell("xdotool key --delay 40 " + keys).has_value(); }
+bool Type(const std::string& text) { return Shell("xdotool type --delay 40 " + Quote(text)).has_value(); }
+
+wxPoint WindowOrigin(const std::string& window) {
+    const std::string shell = Shell("xdotool getwindowgeometry --shell " + window).value_or("");
+    const auto value = [&](const std::string& key) {
+        const auto at = shell.find(key + "=");
+        return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size() + 1);
+    };
+    return wxPoint(value("X"), value("Y"));
+}
+
+bool Click(const wxPoint& at) {
+    return Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1")
+        .has_value();
+}
+
+// Presses a key in the main window until a dialog shows: a program that has just put up
+// its window may not take keys yet.
+std::optional<std::string> OpenDialogWith(Program& program, const std::string& mainWindow, const std::string& keys) {
+    constexpr int kRetryMs = 3000;
+    std::optional<std::string> dialog;
+    WaitFor([&] {
+        if (!Focus(mainWindow) || !Keys(keys)) return false;
+        WaitFor([&] {
+            for (const std::string& id : program.Windows())
+                if (id != mainWindow) dialog = id;
+            return dialog.has_value();
+        }, kRetryMs);
+        return dialog.has_value();
+    });
+    return dialog;
+}
+
+// Fills in a file dialog of the toolkit: the whole path typed into its name field.
+bool AnswerFileDialog(const std::optional<std::string>& dialog, const std::string& path, bool saving) {
+    if (!dialog || !Focus(*dialog)) return false;
+    // The open dialog shows a location field once a "/" is typed; the save dialog's
+    // name field takes a whole path.
+    if (saving && !Keys("ctrl+a")) return false;
+    if (!Type(path)) return false;
+    // The dialog reads the typed folder in the background and may let an early Enter
+    // pass; Enter again while it still shows.
+    constexpr int kRetryMs = 2000;
+    return WaitFor([&] {
+        if (!IsViewable(*dialog)) return true;
+        Focus(*dialog);
+        Keys("Return");
+        return WaitFor([&] { return !IsViewable(*dialog); }, kRetryMs);
+    });
+}
+
+class EndToEndTest : public AppFixture {
+protected:
+    // Where a control sits inside the main window, measured on a main window built
+    // here with the same code, fonts and display as the program under test.
+    wxPoint CentreInMainWindow(wxWindow* control) {
+        const wxRect rect = control->GetScreenRect();
+        return rect.GetPosition() + rect.GetSize() / 2 - Frame()->GetScreenPosition();
+    }
+};
+
+TEST_F(EndToEndTest, OpenAdjustAndSaveWithRealInputMatchesTheCommandLineTool) {
+    ASSERT_TRUE(Start());
+    velmora::testing::PumpFor(200);
+    const wxPoint hoursField = CentreInMainWindow(View()->m_editHours);
+    const wxPoint convertButton = CentreInMainWindow(View()->FindWindow(form_layout::kConvertButtonId));
+    // Out of the way of the clicks on the program under test.
+    Frame()->Hide();
+
+    const std::string input = m_folder.Write("iss.tle", velmora::testing::kWorkedExample);
+    const std::string saved = m_folder.Path("adjusted.tce");
+    const std::string expected = m_folder.Path("expected.tce");
+
+    // The file dialogs keep no settings between runs.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    Program program({VELMORA_APP_PATH});
+    ASSERT_GT(program.Pid(), 0);
+    const auto mainWindow = program.WaitForWindow("^Velmora$");
+    ASSERT_TRUE(mainWindow) << "the main window did not show";
+    ASSERT_TRUE(AnswerFileDialog(OpenDialogWith(program, *mainWindow, "ctrl+o"), input, false))
+        << "no open dialog, or it did not take the path";
+
+    ASSERT_TRUE(Focus(*mainWindow));
+    const wxPoint origin = WindowOrigin(*mainWindow);
+    ASSERT_TRUE(Click(origin + hoursField));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Type("2"));
+    ASSERT_TRUE(Click(origin + convertButton));
+
+    ASSERT_TRUE(AnswerFileDialog(OpenDialogWith(program, *mainWindow, "ctrl+s"), saved, true))
+        << "no save dialog, or it did not take the path";
+    ASSERT_TRUE(WaitFor([&] { return !ReadBytes(saved).empty(); })) << "nothing was saved";
+
+    ASSERT_TRUE(Shell(std::string(VELMORA_CLI_PATH) + " --hours 2 -o " + Quote(expected) + " " + Quote(input)));
+    const std::string cliBytes = ReadBytes(expected);
+    ASSERT_FALSE(cliBytes.empty());
+    EXPECT_EQ(ReadBytes(saved), cliBytes);
+    EXPECT_NE(cliBytes, velmora::testing::kWorkedExample);  // two hours later, not the input
+
+    // File, Exit: the program ends at once, without a question, with success.
+    ASSERT_TRUE(Focus(*mainWindow));
+    ASSERT_TRUE(Keys("alt+f x"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(program.Windows("^Quen$").empty());
+}
+
+TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
+    const std::string missing = m_folder.Path("missing.tle");
+    Program program({VELMORA_APP_PATH, missing});
+    ASSERT_GT(program.Pid(), 0);
+    const auto box = program.WaitForWindow("^Quen$");
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_TRUE(program.Windows("^Velmora$").empty());
+    ASSERT_TRUE(Focus(*box));
+    ASSERT_TRUE(Keys("Return"));
+    const auto status = program.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+}
+
+}  // namespace
