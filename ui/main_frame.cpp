@@ -41,7 +41,7 @@ wxAcceleratorTable MakeAccelerators() {
 }
 
 bool IsInside(const wxObject* object, const wxWindow* ancestor) {
-    for (auto* window = wxDynamicCast(object, wxWindow); window != nullptr; window = window->GetParent())
+    for (auto* window = dynamic_cast<const wxWindow*>(object); window != nullptr; window = window->GetParent())
         if (window == ancestor) return true;
     return false;
 }

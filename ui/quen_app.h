@@ -73,5 +73,3 @@ private:
     ModalRunner m_runModal;
     velmora::ui::UtcMillisecondSource m_now = velmora::ui::SystemUtcMilliseconds;
 };
-
-wxDECLARE_APP(CQuenApp);

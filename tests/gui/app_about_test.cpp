@@ -17,13 +17,13 @@ namespace {
 std::vector<std::string> ControlTexts(wxWindow& dialog) {
     std::vector<std::string> texts;
     for (wxWindow* child : dialog.GetChildren()) {
-        if (wxDynamicCast(child, wxStaticBox))
+        if (dynamic_cast<wxStaticBox*>(child))
             texts.push_back("group: " + child->GetLabel().ToStdString());
-        else if (wxDynamicCast(child, wxStaticText))
+        else if (dynamic_cast<wxStaticText*>(child))
             texts.push_back("label: " + child->GetLabel().ToStdString());
-        else if (wxDynamicCast(child, wxButton))
+        else if (dynamic_cast<wxButton*>(child))
             texts.push_back("button: " + child->GetLabel().ToStdString());
-        else if (wxDynamicCast(child, wxStaticBitmap))
+        else if (dynamic_cast<wxStaticBitmap*>(child))
             texts.push_back("icon");
     }
     return texts;
@@ -49,7 +49,7 @@ TEST(AboutBox, ShowsTheCaptionAndEveryTextInTemplateOrder) {
         "label: automatically open the file and process.",
     };
     EXPECT_EQ(ControlTexts(about), expected);
-    auto* ok = wxDynamicCast(about.FindWindow(wxID_OK), wxButton);
+    auto* ok = dynamic_cast<wxButton*>(about.FindWindow(wxID_OK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(about.GetDefaultItem(), ok);
 }

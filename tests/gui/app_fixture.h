@@ -84,8 +84,9 @@ protected:
     void TearDown() override {
         if (CMainFrame* frame = m_app->GetMainFrame()) frame->Destroy();
         PumpUntil([this] { return m_app->GetMainFrame() == nullptr; });
-        wxApp::SetInstance(m_previousApp);
+        // An application object forgets the instance when it goes: restore it afterwards.
         m_app.reset();
+        wxApp::SetInstance(m_previousApp);
         if (m_previousConfigHome)
             ::setenv("XDG_CONFIG_HOME", m_previousConfigHome->c_str(), 1);
         else
