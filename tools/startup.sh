@@ -10,11 +10,21 @@ cmake --build build-tools -j"$(nproc)" --target velmora_probe bare_frame >/dev/n
 source tools/with_display.sh
 export XDG_CONFIG_HOME=$(mktemp -d)   # no settings of the user's are read or written
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+minimum() { sort -n | head -1; }
 value() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-for program in bare_frame velmora_probe; do
-  build-tools/tools/$program >/dev/null 2>&1 || true   # warm the font and icon caches
-  out=$(for _ in $(seq "$runs"); do PROBE_START_NS=$(date +%s%N) build-tools/tools/$program 2>/dev/null; done)
-  echo "$program: first_paint_ms=$(echo "$out" | value first_paint_ms | median)" \
+programs=(bare_frame velmora_probe)
+declare -A results
+for program in "${programs[@]}"; do build-tools/tools/$program >/dev/null 2>&1 || true; done  # warm the caches
+# Runs alternate between the programs, so a busy machine slows both alike.
+for _ in $(seq "$runs"); do
+  for program in "${programs[@]}"; do
+    results[$program]+="$(PROBE_START_NS=$(date +%s%N) build-tools/tools/$program 2>/dev/null)"$'\n'
+  done
+done
+for program in "${programs[@]}"; do
+  out=${results[$program]}
+  echo "$program: first_paint_ms median=$(echo "$out" | value first_paint_ms | median)" \
+       "min=$(echo "$out" | value first_paint_ms | minimum)" \
        "peak_kb_at_paint=$(echo "$out" | value peak_kb_at_paint | median)" \
        "peak_kb_after_1s=$(echo "$out" | value peak_kb_after_1s | median)"
 done
