@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev             # the desktop program's toolkit
+  libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
   libcli11-dev                # velmora-cli's option parsing
   nlohmann-json3-dev          # velmora-cli's --json output
   libgtest-dev libgmock-dev   # the tests

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include "resources/main_menu.h"
 #include "ui/app_icon.h"
 #include "ui/quen_doc.h"
@@ -40,6 +42,29 @@ wxAcceleratorTable MakeAccelerators() {
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
+// wxGTK gives a menu item of a standard id whose label names no shortcut the toolkit's
+// stock one (Exit gets Ctrl+Q). The menus have exactly the shortcuts their labels list,
+// so those are taken off again.
+void RemoveStockShortcuts(wxMenuBar& menuBar) {
+    for (size_t index = 0; index < menuBar.GetMenuCount(); ++index) {
+        for (wxMenuItem* item : menuBar.GetMenu(index)->GetMenuItems()) {
+            GtkWidget* widget = item->GetMenuItem();
+            if (item->IsSeparator() || item->GetItemLabel().Contains('\t') || widget == nullptr) continue;
+            GList* closures = gtk_widget_list_accel_closures(widget);
+            for (GList* node = closures; node != nullptr; node = node->next) {
+                auto* closure = static_cast<GClosure*>(node->data);
+                GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+                if (group == nullptr) continue;
+                const GtkAccelKey* key = gtk_accel_group_find(
+                    group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+                    closure);
+                if (key != nullptr) gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
+            }
+            g_list_free(closures);
+        }
+    }
+}
+
 bool IsInside(const wxObject* object, const wxWindow* ancestor) {
     for (auto* window = dynamic_cast<const wxWindow*>(object); window != nullptr; window = window->GetParent())
         if (window == ancestor) return true;
@@ -65,6 +90,7 @@ bool CMainFrame::Create() {
     SetToolBar(&m_wndToolBar);
 
     SetMenuBar(MakeMenuBar());
+    RemoveStockShortcuts(*GetMenuBar());
     SetAcceleratorTable(MakeAccelerators());
     SetIcon(velmora::ui::MakeAppIcon());
     Centre(wxBOTH);

@@ -245,3 +245,23 @@ TEST_F(KeyTest, CtrlVPastesIntoTheFocusedFieldButCtrlCOnAButtonDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys the menus do not list stay without effect, also those the toolkit would attach
+// to standard menu items on its own (Ctrl+Q for Exit).
+TEST_F(KeyTest, UnlistedAndPaneKeysDoNothing) {
+    ASSERT_TRUE(FocusWindow(View()->m_editHours));
+    View()->m_editHours->ChangeValue("7");
+    const std::pair<int, int> keys[] = {{'Q', wxMOD_CONTROL}, {WXK_F6, wxMOD_NONE}, {WXK_F6, wxMOD_SHIFT}};
+    for (const auto& [key, modifiers] : keys) PressKey(key, modifiers);
+    velmora::testing::PumpFor(300);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_FALSE(Frame()->IsBeingDeleted());
+    EXPECT_EQ(wxWindow::FindFocus(), View()->m_editHours);
+    EXPECT_EQ(View()->m_editHours->GetValue(), "7");
+    EXPECT_TRUE(m_log->messages.empty());
+    EXPECT_TRUE(m_log->modalTitles.empty());
+}
+
+}  // namespace
