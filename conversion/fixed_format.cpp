@@ -1,8 +1,10 @@
 #include "conversion/fixed_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 
 namespace velmora {
@@ -14,31 +16,66 @@ __extension__ typedef unsigned __int128 UInt128;
 constexpr double kExactPathLimit = 9223372036854775808.0;  // 2^63
 constexpr int kMaxExactPrecision = 17;
 
-UInt128 PowerOfTen(int exponent) {
-    UInt128 power = 1;
-    while (exponent-- > 0) power *= 10;
-    return power;
-}
+constexpr std::uint64_t kPowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+constexpr int kDigitsPerWord = 19;  // 10^19 is the largest power of ten in 64 bits
 
-std::string Digits(UInt128 value) {
-    char buffer[48];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
+// The sign, digits and point of the fast path: below 2^63 with at most 17 decimals the
+// rounded value has at most 36 digits; with the leading zero and point of a small value
+// and the sign that is at most 39 characters.
+constexpr std::size_t kCoreCapacity = 48;
+
+// Writes the decimal digits of `value` so that they end at `end`; returns their start.
+char* WriteDigits(std::uint64_t value, char* end) {
     do {
-        *--p = static_cast<char>('0' + static_cast<int>(value % 10));
+        *--end = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return std::string(p, end);
+    return end;
+}
+
+char* WriteDigits(UInt128 value, char* end) {
+    if (value >> 64 == 0) return WriteDigits(static_cast<std::uint64_t>(value), end);
+    const std::uint64_t word = kPowersOfTen[kDigitsPerWord];
+    const auto high = static_cast<std::uint64_t>(value / word);  // below 10^17: the value is below 10^36
+    const auto low = static_cast<std::uint64_t>(value % word);
+    char* const lowStart = end - kDigitsPerWord;
+    char* p = WriteDigits(low, end);
+    while (p > lowStart) *--p = '0';
+    return WriteDigits(high, lowStart);
 }
 
 // |value| * 10^precision rounded to a whole number, an exact half away from zero, done in
 // integers on the exact binary value: value = mantissa * 2^exponent.
 UInt128 ScaledAndRounded(double magnitude, int precision) {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    exponent -= 53;
-    const UInt128 scaled = static_cast<UInt128>(mantissa) * PowerOfTen(precision);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const auto biased = static_cast<int>(bits >> 52);  // the sign bit is clear
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    const UInt128 scaled = static_cast<UInt128>(mantissa) * kPowersOfTen[precision];
     if (exponent >= 0) return scaled << exponent;
     const int shift = -exponent;
     if (shift >= 128) return 0;  // far below half a unit of the last place
@@ -62,34 +99,63 @@ std::string PrintWithC(double value, FixedFormat format) {
     return text;
 }
 
+bool TakesFastPath(double value, FixedFormat format) {
+    return std::fabs(value) < kExactPathLimit && format.precision <= kMaxExactPrecision;
+}
+
+// The fast path without its padding: sign, digits and point, ending at `end`. Returns
+// where they start.
+char* WriteCore(double value, FixedFormat format, char* end) {
+    const int precision = std::max(format.precision, 0);
+    char* start = WriteDigits(ScaledAndRounded(std::fabs(value), precision), end);
+    if (precision > 0) {
+        const auto fractionDigits = static_cast<std::ptrdiff_t>(precision);
+        while (end - start <= fractionDigits) *--start = '0';
+        // Moves the whole digits one place to the front to make room for the point.
+        char* const point = end - fractionDigits;
+        std::memmove(start - 1, start, static_cast<std::size_t>(point - start));
+        --start;
+        point[-1] = '.';
+    }
+    if (std::signbit(value)) *--start = '-';  // a negative value that rounds to zero keeps its sign
+    return start;
+}
+
 }  // namespace
 
-std::string FormatFixed(double value, FixedFormat format) {
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < kExactPathLimit) || format.precision > kMaxExactPrecision) return PrintWithC(value, format);
-
-    std::string digits = Digits(ScaledAndRounded(magnitude, format.precision));
-    if (format.precision > 0) {
-        const auto fractionDigits = static_cast<std::size_t>(format.precision);
-        if (digits.size() <= fractionDigits) digits.insert(0, fractionDigits + 1 - digits.size(), '0');
-        digits.insert(digits.size() - fractionDigits, 1, '.');
+std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::size_t capacity) {
+    if (!TakesFastPath(value, format)) {
+        const std::string text = PrintWithC(value, format);
+        text.copy(buffer, std::min(capacity, text.size()));
+        return text.size();
     }
-    const bool negative = std::signbit(value);  // a negative value that rounds to zero keeps its sign
-    const std::size_t used = digits.size() + (negative ? 1 : 0);
+    char core[kCoreCapacity];
+    char* const end = core + kCoreCapacity;
+    const char* start = WriteCore(value, format, end);
+    const auto used = static_cast<std::size_t>(end - start);
     const std::size_t width = format.width > 0 ? static_cast<std::size_t>(format.width) : 0;
     const std::size_t padding = used < width ? width - used : 0;
 
-    std::string text;
-    text.reserve(used + padding);
-    if (format.zeroPad) {
-        if (negative) text += '-';
-        text.append(padding, '0');
-    } else {
-        text.append(padding, ' ');
-        if (negative) text += '-';
-    }
-    text += digits;
-    return text;
+    std::size_t length = 0;
+    const auto put = [&](char c) {
+        if (length < capacity) buffer[length] = c;
+        ++length;
+    };
+    const bool negative = *start == '-';
+    if (format.zeroPad && negative) put(*start++);
+    for (std::size_t i = 0; i < padding; ++i) put(format.zeroPad ? '0' : ' ');
+    while (start < end) put(*start++);
+    return length;
+}
+
+std::string FormatFixed(double value, FixedFormat format) {
+    if (!TakesFastPath(value, format)) return PrintWithC(value, format);
+    char text[kCoreCapacity];
+    const std::size_t length = FormatFixed(value, format, text, sizeof text);
+    if (length <= sizeof text) return std::string(text, length);
+    std::string wide(length, '\0');  // a width beyond the stack buffer
+    FormatFixed(value, format, wide.data(), wide.size());
+    return wide;
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 // value exactly halfway between two printable values goes away from zero (the C
 // library rounds such a tie to even).
 
+#include <cstddef>
 #include <string>
 
 namespace velmora {
@@ -23,5 +24,8 @@ constexpr FixedFormat kDayOfYearFormat{3, 0, true};  // "%03.0f"
 
 // Precisions above 17 are printed by the C library and round ties to even.
 std::string FormatFixed(double value, FixedFormat format);
+// The same text written into `buffer` without a terminating zero: its first
+// min(length, capacity) characters. Returns the length of the whole text.
+std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::size_t capacity);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "conversion/tle_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <stdexcept>
@@ -44,6 +45,91 @@ locale_t CLocale() {
     return cLocale;
 }
 
+// The blanks that every locale counts as such before a number.
+bool IsBlankInAnyLocale(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the blanks and the sign in front of a number; false when a character follows
+// that only the C library can judge (a blank of some locale, "inf", "nan", ...).
+bool SkipBlanksAndSign(std::string_view text, std::size_t& at, bool& negative) {
+    while (at < text.size() && IsBlankInAnyLocale(text[at])) ++at;
+    negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    return at < text.size() && (IsDigit(text[at]) || text[at] == '.');
+}
+
+// Whole numbers up to 2^53 and the powers of ten up to 10^22 are doubles exactly; the
+// quotient of two exact doubles is rounded once, to the double nearest to the decimal,
+// which is what the C library reads.
+constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::size_t kMaxExactFractionDigits = 22;
+
+// Reads "[blanks][sign]digits[.digits]" as the C library's strtod in the "C" locale
+// does, when that is certain to give the same double: at most 2^53 as a whole number of
+// its digits, at most 22 decimals, and no exponent, hexadecimal or special value. False
+// for everything else.
+bool ReadPlainDecimal(std::string_view text, double& value) {
+    std::size_t at = 0;
+    bool negative = false;
+    if (!SkipBlanksAndSign(text, at, negative)) return false;
+    std::uint64_t digits = 0;
+    std::size_t fractionDigits = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (IsDigit(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (digits > kLargestExactInteger) return false;  // checked at every step: no overflow
+            anyDigit = true;
+            if (point) ++fractionDigits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit || fractionDigits > kMaxExactFractionDigits) return false;
+    // An exponent, or the x of "0x", would make the C library read on.
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E' || text[at] == 'x' || text[at] == 'X')) return false;
+    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Reads "[blanks][sign]digits" as atoi does, when there are at most nine digits.
+bool ReadPlainInteger(std::string_view text, int& value) {
+    constexpr std::size_t kMaxDigits = 9;  // below 2^31 whatever they are
+    std::size_t at = 0;
+    bool negative = false;
+    if (!SkipBlanksAndSign(text, at, negative)) return false;
+    int magnitude = 0;
+    std::size_t count = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+        if (++count > kMaxDigits) return false;
+        magnitude = magnitude * 10 + (text[at] - '0');
+    }
+    if (count == 0) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Calls `read` with the text followed by a zero, copied to the stack when it is short.
+template <typename Read>
+auto WithTerminatingZero(std::string_view text, Read read) {
+    constexpr std::size_t kStackLength = 64;
+    if (text.size() < kStackLength) {
+        char terminated[kStackLength];
+        text.copy(terminated, text.size());
+        terminated[text.size()] = '\0';
+        return read(terminated);
+    }
+    const std::string terminated(text);
+    return read(terminated.c_str());
+}
+
 }  // namespace
 
 std::string_view PieceContent(std::string_view piece) { return piece.substr(0, ContentLength(piece)); }
@@ -80,13 +166,18 @@ std::string_view FieldText(std::string_view piece, TleField field) {
 }
 
 double ReadNumber(std::string_view text) {
-    const std::string terminated(text);
-    return strtod_l(terminated.c_str(), nullptr, CLocale());  // atof is strtod without an end
+    double value = 0;
+    if (ReadPlainDecimal(text, value)) return value;
+    return WithTerminatingZero(text, [](const char* terminated) {
+        return strtod_l(terminated, nullptr, CLocale());  // atof is strtod without an end
+    });
 }
 
 int ReadInteger(std::string_view text) {
-    const std::string terminated(text);
-    return std::atoi(terminated.c_str());  // digits and signs do not depend on the locale
+    int value = 0;
+    if (ReadPlainInteger(text, value)) return value;
+    // Digits and signs do not depend on the locale; what counts as a blank may.
+    return WithTerminatingZero(text, [](const char* terminated) { return std::atoi(terminated); });
 }
 
 double ReadFieldNumber(std::string_view piece, TleField field) { return ReadNumber(FieldText(piece, field)); }

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "conversion/fixed_format.h"
 
@@ -78,6 +81,72 @@ TEST(FixedFormatSweep, EveryQuarterAndHalfTieGoesAwayFromZero) {
         char text[32];
         std::snprintf(text, sizeof text, "%03ld", expected);  // integers print exactly
         EXPECT_EQ(FormatFixed(half, kDayOfYearFormat), text) << half;
+    }
+}
+
+// The expected text from the C library's exact decimal expansion (1100 decimals hold
+// every double exactly), rounded by hand: up when the first dropped digit is 5 or more,
+// which sends an exact half away from zero.
+std::string ExpectedFromExactExpansion(double value, FixedFormat format) {
+    static char exact[1500];
+    std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(value));
+    std::string digits(exact);
+    const std::size_t point = digits.find('.');
+    std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(format.precision));
+    if (digits[point + 1 + static_cast<std::size_t>(format.precision)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) kept.insert(0, 1, '1');
+        else ++kept[i - 1];
+    }
+    if (format.precision > 0) kept.insert(kept.size() - static_cast<std::size_t>(format.precision), 1, '.');
+    const std::string sign = std::signbit(value) ? "-" : "";
+    const std::size_t used = sign.size() + kept.size();
+    const std::size_t padding = used < static_cast<std::size_t>(format.width) ? format.width - used : 0;
+    return format.zeroPad ? sign + std::string(padding, '0') + kept : std::string(padding, ' ') + sign + kept;
+}
+
+// Both forms of FormatFixed against the expected text; the buffer form also cut short.
+void ExpectFormattedExactly(double value, FixedFormat format) {
+    const std::string expected = ExpectedFromExactExpansion(value, format);
+    EXPECT_EQ(FormatFixed(value, format), expected)
+        << value << " width " << format.width << " precision " << format.precision << " zero " << format.zeroPad;
+    char buffer[64];
+    std::memset(buffer, '#', sizeof buffer);
+    const std::size_t capacity = std::min<std::size_t>(sizeof buffer - 1, expected.size() % 7 == 0 ? 5 : 60);
+    const std::size_t length = FormatFixed(value, format, buffer, capacity);
+    EXPECT_EQ(length, expected.size()) << value;
+    const std::size_t written = std::min(capacity, expected.size());
+    EXPECT_EQ(std::string(buffer, written), expected.substr(0, written)) << value;
+    EXPECT_EQ(buffer[written], '#') << value << ": written beyond the text or the capacity";
+}
+
+TEST(FixedFormatSweep, RandomValuesMatchTheExactDecimalExpansion) {
+    std::mt19937_64 random(3107);
+    for (int i = 0; i < 100000; ++i) {
+        const FixedFormat format{static_cast<int>(random() % 24), static_cast<int>(random() % 18), random() % 2 == 0};
+        double value = 0;
+        switch (random() % 4) {
+            case 0: {  // any bit pattern below 2^63, subnormals included
+                const std::uint64_t bits = random() % (std::uint64_t{0x43e} << 52);
+                std::memcpy(&value, &bits, sizeof value);
+                break;
+            }
+            case 1:  // exact ties and their neighbours at the chosen precision
+                value = std::ldexp(static_cast<double>(random() % 2000001), -static_cast<int>(format.precision) - 1 -
+                                                                              static_cast<int>(random() % 3));
+                value = std::nextafter(value, random() % 3 == 0 ? 0.0 : random() % 2 ? value : 1e300);
+                break;
+            case 2:  // field values as element sets have them
+                value = std::uniform_real_distribution<double>(-400, 400)(random);
+                break;
+            default:  // around the end of the quick path, whole numbers of 2^63 and more
+                value = std::ldexp(static_cast<double>(random() % (std::uint64_t{1} << 53)), 8 + static_cast<int>(random() % 4));
+                break;
+        }
+        if (random() % 2) value = -value;
+        ExpectFormattedExactly(value, format);
+        if (HasFailure()) return;
     }
 }
 

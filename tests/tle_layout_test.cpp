@@ -1,7 +1,12 @@
 // The split of an element-set text into its three pieces, and field reading/writing.
 
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "conversion/tle_layout.h"
 #include "tle_fixtures.h"
@@ -85,6 +90,69 @@ TEST(TleFields, ReadAsTheCLibraryReadsNumbers) {
     EXPECT_EQ(ReadFieldNumber(Line2("1.5e+2xx"), kRaanField), 150.0);
     // Only the field's own columns count: the digits after column 25 do not join in.
     EXPECT_EQ(ReadFieldNumber(testing::kLine2Head + "     2475", kRaanField), 247.0);
+}
+
+// The readers against the C library itself: the same double bit for bit, the same int.
+double ReadWithC(const std::string& text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+void ExpectReadAsTheCLibrary(const std::string& text) {
+    const double expected = ReadWithC(text);
+    const double read = ReadNumber(text);
+    EXPECT_EQ(std::memcmp(&expected, &read, sizeof read), 0)
+        << "[" << text << "] read " << read << ", the C library reads " << expected;
+    EXPECT_EQ(ReadInteger(text), std::atoi(text.c_str())) << "[" << text << "]";
+}
+
+TEST(NumberReading, EveryFieldFormReadsAsTheCLibrary) {
+    const char* const kTexts[] = {
+        // The forms of real fields.
+        "123.45678901", "247.4627", "  7.1234", "08", "00", "001.50000000", "366.99999999", "000.00000000",
+        // Blanks, signs, points and leading zeros.
+        "", " ", "        ", "\t\v\f\r\n5", "-0", "-0.0000", "+0", "+.5", "-.5", ".5", "5.", ".", "-", "+", "- 5",
+        "+-5", "--5", "0000000000000000000000000007.25", "1.2.3", "12 34", "1,5", "\xa0" "5", "5\xa0",
+        // What only the C library reads: exponents, hexadecimal, special values.
+        "-1.5e+3", "1.5E-3", "1e999", "-1e999", "1e-999", "1e", "1e+", "1.e5", ".5e1", "  12.5e-2  ", "0x1p3", "0X1P-3",
+        "0x", "0xg", "nan", "-nan", "NAN(123)", "inf", "-inf", "infinity", "INF", "in",
+        // Beyond the exact quick reading: many digits, many decimals, halfway cases.
+        "9007199254740992", "9007199254740993", "9007199254740993.0", "90071992547409930", "18446744073709551616",
+        "0.1000000000000000055511151231257827", "0.0000000000000000000001", "0.00000000000000000000001",
+        "2.2250738585072011e-308", "4.9e-324", "123456789012345678901234567890", "179769313486231570000000000000e280",
+        "0.30000000000000004", "0.3000000000000000444089209850062616169452667236328125",
+        // Integers around the nine-digit quick path.
+        "999999999", "-999999999", "1000000000", "2147483647", "-2147483648", "000000000000012",
+    };
+    for (const char* text : kTexts) ExpectReadAsTheCLibrary(text);
+}
+
+TEST(NumberReading, RandomTextsReadAsTheCLibrary) {
+    const std::vector<std::string> pieces = {" ", "\t", "-", "+", ".", "e", "E", "x", "0", "00", "1", "5", "9",
+                                             "123", "4627", "99999999", "inf", "nan", "p", "a", "\xe9"};
+    std::mt19937_64 random(7102);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const std::size_t count = random() % 9;
+        for (std::size_t n = 0; n < count; ++n) text += pieces[random() % pieces.size()];
+        ExpectReadAsTheCLibrary(text);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(NumberReading, RandomDecimalsOfEveryLengthReadAsTheCLibrary) {
+    std::mt19937_64 random(1402);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text(random() % 3, ' ');
+        if (random() % 4 == 0) text += random() % 2 ? '-' : '+';
+        const std::size_t whole = random() % 20, fraction = random() % 26;
+        for (std::size_t n = 0; n < whole; ++n) text += static_cast<char>('0' + random() % 10);
+        if (fraction > 0 || random() % 2) text += '.';
+        for (std::size_t n = 0; n < fraction; ++n) text += static_cast<char>('0' + random() % 10);
+        if (random() % 4 == 0) text += "    ";
+        ExpectReadAsTheCLibrary(text);
+        if (HasFailure()) return;
+    }
 }
 
 TEST(TleFields, WritingStaysInsideTheFieldAndTheLine) {
