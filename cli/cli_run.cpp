@@ -26,15 +26,19 @@ constexpr char kStandardInputName[] = "standard input";
 
 std::string DisplayName(const std::string& path) { return path == kStandardInput ? kStandardInputName : path; }
 
-std::optional<std::string> ReadInput(const std::string& path, std::ostream& err) {
+// Reads the input with `read` (ReadElementSetText or ReadCatalogText); nothing when it
+// cannot be read, after a message.
+template <typename Read>
+auto ReadInput(const std::string& path, std::ostream& err, Read read)
+    -> std::optional<decltype(read(STDIN_FILENO, path))> {
     try {
-        if (path == kStandardInput) return ReadElementSetText(STDIN_FILENO, kStandardInputName);
+        if (path == kStandardInput) return read(STDIN_FILENO, kStandardInputName);
         const OpenFile file = OpenForReading(path);
         if (!file.IsOpen()) {
             err << kProgram << "cannot open " << DescribeFileProblem(path, errno) << '\n';
             return std::nullopt;
         }
-        return ReadElementSetText(file.Descriptor(), path);
+        return read(file.Descriptor(), path);
     } catch (const FileError& error) {
         err << kProgram << error.what() << '\n';
         return std::nullopt;
@@ -91,7 +95,8 @@ void WarnAboutChecksums(const std::string& name, std::size_t firstLine, const El
 
 // What a run produces before it is written: the adjusted bytes, and the JSON text with --json.
 struct RunOutput {
-    std::string adjusted;
+    std::string text;            // the adjusted bytes when they are not in the input's buffer
+    std::string_view adjusted;   // the adjusted bytes: `text`, or a part of the input's buffer
     std::string json;
 };
 
@@ -109,13 +114,15 @@ int ConvertFirstSet(const CliOptions& options, std::string text, const std::opti
     }
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle);
     if (options.json) output.json = JsonReport(conversion.state, conversion.shiftSeconds, conversion.mode);
-    output.adjusted = std::move(conversion.state.m_strModifiedTle);
+    output.text = std::move(conversion.state.m_strModifiedTle);
+    output.adjusted = output.text;
     return kExitSuccess;
 }
 
 // --all: every set in input order, blank lines between them kept. Nothing is produced
-// unless every set converts.
-int ConvertEverySet(const CliOptions& options, const std::string& text, const std::optional<ClockReading>& reading,
+// unless every set converts. The adjusted catalog is written over the input in its
+// buffer: no set comes out longer than it went in.
+int ConvertEverySet(const CliOptions& options, TextBuffer& input, const std::optional<ClockReading>& reading,
                     RunOutput& output, std::ostream& err) {
     const std::string name = DisplayName(options.inputPath);
     // Without a report per set or a clock, each set takes the light route that writes
@@ -127,12 +134,11 @@ int ConvertEverySet(const CliOptions& options, const std::string& text, const st
     entered.m_nSeconds = options.seconds;
     const std::int64_t shiftSeconds = UserShiftSeconds(entered);
 
-    std::string adjusted;
-    adjusted.reserve(text.size() + text.size() / 8);
+    InPlaceCatalogWriter adjusted(input.Data());
     nlohmann::ordered_json reports = nlohmann::ordered_json::array();
     std::size_t sets = 0;
     bool failed = false;
-    CatalogReader reader(text);
+    CatalogReader reader(input.View());
     CatalogSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         if (step == CatalogReader::Step::Problem) {
@@ -142,17 +148,17 @@ int ConvertEverySet(const CliOptions& options, const std::string& text, const st
         }
         ++sets;
         if (options.check) WarnAboutChecksums(name, set.firstLine, {PieceContent(set.line1), set.line2}, err);
-        adjusted += set.before;
-        if (lightRoute && AppendShiftedSet(set, shiftSeconds, options.fixChecksums, adjusted)) {
-            adjusted += set.line2End;
+        adjusted.Put(set.before);
+        if (lightRoute && adjusted.PutShiftedSet(set, shiftSeconds, options.fixChecksums)) {
+            adjusted.Put(set.line2End);
             continue;
         }
         try {
             Conversion conversion = ConvertLoadedText(LoadedSetText(set), options, reading);
             if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle);
             conversion.state.m_strModifiedTle = std::string(AdjustedSetText(conversion.state, set));
-            adjusted += conversion.state.m_strModifiedTle;
-            adjusted += set.line2End;
+            adjusted.Put(conversion.state.m_strModifiedTle);
+            adjusted.Put(set.line2End);
             if (options.json) {
                 nlohmann::ordered_json report = JsonObject(conversion.state, conversion.shiftSeconds, conversion.mode);
                 report["line"] = set.firstLine;
@@ -170,8 +176,8 @@ int ConvertEverySet(const CliOptions& options, const std::string& text, const st
                "\"2 \")\n";
         return kExitFailure;
     }
-    adjusted += reader.Rest();
-    output.adjusted = std::move(adjusted);
+    adjusted.Put(reader.Rest());
+    output.adjusted = adjusted.Written();
     if (options.json) output.json = reports.dump(kJsonIndent) + "\n";
     return kExitSuccess;
 }
@@ -179,13 +185,21 @@ int ConvertEverySet(const CliOptions& options, const std::string& text, const st
 }  // namespace
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err, const UtcTimeSource& clock) {
-    std::optional<std::string> text = ReadInput(options.inputPath, err);
-    if (!text) return kExitFailure;
+    // A catalog is read into a buffer that its conversion writes over; a single set as text.
+    std::optional<TextBuffer> catalog;
+    std::optional<std::string> text;
+    if (options.all) {
+        catalog = ReadInput(options.inputPath, err, ReadCatalogText);
+        if (!catalog) return kExitFailure;
+    } else {
+        text = ReadInput(options.inputPath, err, ReadElementSetText);
+        if (!text) return kExitFailure;
+    }
     std::optional<ClockReading> reading;
     if (!ReadTargetClock(options, clock, reading, err)) return kExitFailure;
 
     RunOutput output;
-    const int status = options.all ? ConvertEverySet(options, *text, reading, output, err)
+    const int status = options.all ? ConvertEverySet(options, *catalog, reading, output, err)
                                    : ConvertFirstSet(options, std::move(*text), reading, output, err);
     if (status != kExitSuccess) return status;
 

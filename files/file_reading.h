@@ -1,8 +1,10 @@
 #pragma once
 // Reading an element-set file whole, as single-byte text up to its first zero byte.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -31,5 +33,32 @@ OpenFile OpenForReading(const std::string& path);
 // Throws FileError (naming `displayName`) on a read error or when more than
 // kMaxElementSetFileBytes arrive.
 std::string ReadElementSetText(int descriptor, const std::string& displayName);
+
+// A whole catalog in memory of its own, which the caller may rewrite in place. The
+// memory is mapped in large pages where the system allows, so that a catalog of many
+// megabytes is not paid for a 4 KiB page fault at a time.
+class TextBuffer {
+public:
+    TextBuffer() = default;
+    TextBuffer(TextBuffer&& other) noexcept;
+    TextBuffer& operator=(TextBuffer&& other) noexcept;
+    ~TextBuffer();
+
+    char* Data() { return m_data; }
+    std::size_t Size() const { return m_size; }
+    std::string_view View() const { return std::string_view(m_data, m_size); }
+
+private:
+    friend TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
+    void Release();
+
+    void* m_mapping = nullptr;
+    std::size_t m_mappingLength = 0;
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// ReadElementSetText into a TextBuffer: the same text and the same errors.
+TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
 
 }  // namespace velmora

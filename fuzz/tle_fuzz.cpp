@@ -54,12 +54,26 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
     if (state.m_bRealTimeMode) std::abort();  // a conversion that ran to its end clears it
 }
 
-// Every set of the text through the light route and through the form's conversion.
+// Every set of the text through the light route and through the form's conversion,
+// and the whole text adjusted over itself against the sets appended one by one.
 void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bool fixChecksums) {
+    std::string appended;
+    std::string buffer = text;
+    InPlaceCatalogWriter inPlace(buffer.data());
+    CatalogReader bufferReader(buffer);
+    CatalogSet bufferSet;
     CatalogReader reader(text);
     CatalogSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
+        if (bufferReader.Next(bufferSet) != step) std::abort();
         if (step != CatalogReader::Step::Set) continue;
+        appended += set.before;
+        inPlace.Put(bufferSet.before);
+        if (!AppendShiftedSet(set, shiftSeconds, fixChecksums, appended)) appended += set.Text();
+        if (!inPlace.PutShiftedSet(bufferSet, shiftSeconds, fixChecksums)) inPlace.Put(bufferSet.Text());
+        appended += set.line2End;
+        inPlace.Put(bufferSet.line2End);
+
         std::string light;
         const bool converted = AppendShiftedSet(set, shiftSeconds, fixChecksums, light);
         ConversionState state;
@@ -76,6 +90,10 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
         if (fixChecksums) FixChecksums(state.m_strModifiedTle);
         if (!converted || light != AdjustedSetText(state, set)) std::abort();
     }
+    if (bufferReader.Next(bufferSet) != CatalogReader::Step::End) std::abort();
+    appended += reader.Rest();
+    inPlace.Put(bufferReader.Rest());
+    if (inPlace.Written() != appended) std::abort();
 }
 
 }  // namespace

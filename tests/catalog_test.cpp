@@ -128,27 +128,33 @@ std::string RandomField(std::mt19937_64& random, const std::vector<std::string>&
     return text;
 }
 
+// One set as catalogs have them, now and then with odd fields, a short line 1, a line 2
+// that is short or has more after column 69, without a title or without a last line end.
+std::string RandomSetText(std::mt19937_64& random, int number) {
+    static const std::vector<std::string> oddYears = {"  ", "-1", "9x", "1e", "+5", "00", "99", "52", "56"};
+    static const std::vector<std::string> oddEpochs = {"           ", "1e300       ", "-5.5        ", "nan         ",
+                                                       "366.99999999", "000.00000000", "0x1p3       ", "   12.5e-2  ",
+                                                       "inf"};
+    static const std::vector<std::string> oddRaans = {"        ", "1e309   ", "-0.00001", " 359.999", "360.0000",
+                                                      "-inf",     "  .5e1  ", "0"};
+    static const std::vector<std::string> lineEnds = {"\n", "\r\n"};
+    const std::string year = RandomField(random, oddYears, "%02.0f", 0, 99.4);
+    const std::string epoch = RandomField(random, oddEpochs, "%012.8f", 1, 367);
+    const std::string raan = RandomField(random, oddRaans, "%8.4f", 0, 359.99994);
+    const std::string& end = lineEnds[random() % lineEnds.size()];
+    std::string line1 = Line1(year, epoch);
+    std::string line2 = Line2(raan);
+    if (random() % 16 == 0) line1.resize(2 + random() % (line1.size() - 2));  // short line 1
+    if (random() % 8 == 0) line2.resize(random() % 2 ? 68 : 67);          // trimmed or too short
+    if (random() % 16 == 0) line2 += "trailing";
+    const std::string title = random() % 3 ? "SAT " + std::to_string(number) + end : "";
+    return title + line1 + end + line2 + (random() % 2 ? end : "");
+}
+
 TEST(LightRoute, GivesTheBytesOfTheFormsConversion) {
-    const std::vector<std::string> oddYears = {"  ", "-1", "9x", "1e", "+5", "00", "99", "52", "56"};
-    const std::vector<std::string> oddEpochs = {"           ", "1e300       ", "-5.5        ", "nan         ",
-                                                "366.99999999", "000.00000000", "0x1p3       ", "   12.5e-2  ",
-                                                "inf"};
-    const std::vector<std::string> oddRaans = {"        ", "1e309   ", "-0.00001", " 359.999", "360.0000", "-inf",
-                                               "  .5e1  ", "0"};
-    const std::vector<std::string> lineEnds = {"\n", "\r\n"};
     std::mt19937_64 random(20240213);
     for (int i = 0; i < 20000; ++i) {
-        const std::string year = RandomField(random, oddYears, "%02.0f", 0, 99.4);
-        const std::string epoch = RandomField(random, oddEpochs, "%012.8f", 1, 367);
-        const std::string raan = RandomField(random, oddRaans, "%8.4f", 0, 359.99994);
-        const std::string& end = lineEnds[random() % lineEnds.size()];
-        std::string line1 = Line1(year, epoch);
-        std::string line2 = Line2(raan);
-        if (random() % 16 == 0) line1.resize(2 + random() % (line1.size() - 2));  // short line 1
-        if (random() % 8 == 0) line2.resize(random() % 2 ? 68 : 67);          // trimmed or too short
-        if (random() % 16 == 0) line2 += "trailing";
-        const std::string title = random() % 3 ? "SAT " + std::to_string(i) + end : "";
-        const std::string text = title + line1 + end + line2 + (random() % 2 ? end : "");
+        const std::string text = RandomSetText(random, i);
         const std::int64_t seconds = random() % 4 ? static_cast<std::int64_t>(random() % 72001) - 36000
                                                   : static_cast<std::int32_t>(random());
         const bool fix = random() % 2;
@@ -168,6 +174,45 @@ TEST(LightRoute, GivesTheBytesOfTheFormsConversion) {
         }
         ASSERT_TRUE(converted) << text;
         ASSERT_EQ(light, expected) << text << "\nshift " << seconds << " s";
+    }
+}
+
+// A whole catalog adjusted over itself in its buffer gives the bytes of the sets
+// appended one by one to a separate text. Sets that come out shorter (a line 2 with more
+// after column 69) make every later set move towards the front.
+TEST(LightRoute, RewritingACatalogInPlaceGivesTheAppendedBytes) {
+    const std::vector<std::string> between = {"", "", "", "\n", "  \r\n", "junk\n", "\n\n"};
+    std::mt19937_64 random(5150);
+    for (int catalog = 0; catalog < 40; ++catalog) {
+        std::string text;
+        for (int i = 0; i < 500; ++i) text += between[random() % between.size()] + RandomSetText(random, i);
+        text += between[random() % between.size()];
+        const auto seconds = static_cast<std::int64_t>(random() % 72001) - 36000;
+        const bool fix = random() % 2;
+
+        std::string expected;
+        CatalogReader reader(text);
+        CatalogSet set;
+        for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
+            if (step == CatalogReader::Step::Problem) continue;
+            expected += set.before;
+            if (!AppendShiftedSet(set, seconds, fix, expected)) expected += set.Text();
+            expected += set.line2End;
+        }
+        expected += reader.Rest();
+
+        std::string buffer = text;
+        InPlaceCatalogWriter writer(buffer.data());
+        CatalogReader inPlace(buffer);
+        for (CatalogReader::Step step; (step = inPlace.Next(set)) != CatalogReader::Step::End;) {
+            if (step == CatalogReader::Step::Problem) continue;
+            writer.Put(set.before);
+            if (!writer.PutShiftedSet(set, seconds, fix)) writer.Put(set.Text());
+            writer.Put(set.line2End);
+        }
+        writer.Put(inPlace.Rest());
+        ASSERT_EQ(writer.Written(), expected) << "catalog " << catalog;
+        ASSERT_LT(expected.size(), text.size()) << "no set came out shorter: nothing moved";
     }
 }
 

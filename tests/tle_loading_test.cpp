@@ -1,10 +1,14 @@
 // Loading element-set files: the name test, the read, the colours and the conversion,
 // and the Open command and dropped files that lead to it.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
+#include <unistd.h>
 
+#include "files/file_errors.h"
 #include "files/file_reading.h"
 #include "files/tle_loading.h"
 #include "recording_form.h"
@@ -79,6 +83,84 @@ TEST_F(LoadingTest, TextIsTakenUpToTheFirstZeroByteWithLineEndsUntouched) {
     const std::string mixed = "T\r\n" + testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\r\n";
     Load(folder.Write("mixed.tle", mixed + std::string(1, '\0') + "after the zero"));
     EXPECT_EQ(state.m_strOriginalTle, mixed);
+}
+
+// Both readers of a whole file give the same text or the same error, for files and pipes.
+struct ReadResult {
+    std::string text, error;
+    bool operator==(const ReadResult&) const = default;
+};
+void PrintTo(const ReadResult& result, std::ostream* out) {
+    *out << "text of " << result.text.size() << " bytes, error [" << result.error << "]";
+}
+
+template <typename Read>
+ReadResult ReadFile(const std::string& path, Read read) {
+    const OpenFile file = OpenForReading(path);
+    try {
+        return {read(file.Descriptor()), ""};
+    } catch (const FileError& error) {
+        return {"", error.what()};
+    }
+}
+
+// The same bytes through a pipe, written by a thread while they are read.
+template <typename Read>
+ReadResult ReadPipe(const std::string& bytes, Read read) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t count = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (count <= 0) break;  // the reader has stopped
+            at += static_cast<std::size_t>(count);
+        }
+        ::close(ends[1]);
+    });
+    ReadResult result;
+    try {
+        result = {read(ends[0]), ""};
+    } catch (const FileError& error) {
+        result = {"", error.what()};
+    }
+    ::close(ends[0]);
+    writer.join();
+    return result;
+}
+
+TEST(CatalogReading, TheCatalogBufferHoldsWhatTheTextReaderReads) {
+    TempFolder folder;
+    const auto asText = [](int descriptor) { return ReadElementSetText(descriptor, "catalog"); };
+    const auto asCatalog = [](int descriptor) { return std::string(ReadCatalogText(descriptor, "catalog").View()); };
+    std::string large;  // several large pages of sets
+    while (large.size() < 5 * 1024 * 1024 + 77) large += kWorkedExample;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kCases[] = {
+        {"empty", ""},
+        {"one set", kWorkedExample},
+        {"up to the first zero byte", kWorkedExample + std::string(1, '\0') + kWorkedExample},
+        {"a zero byte first", std::string(1, '\0') + "x"},
+        {"many megabytes", large},
+        {"exactly the largest size", std::string(kMaxElementSetFileBytes, 'x')},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("catalog.tle", c.bytes);
+        const ReadResult expected = ReadFile(path, asText);
+        EXPECT_EQ(expected.text, c.bytes.substr(0, c.bytes.find('\0')));
+        EXPECT_EQ(ReadFile(path, asCatalog), expected);
+        EXPECT_EQ(ReadPipe(c.bytes, asCatalog), expected);
+    }
+
+    // One byte more is refused, whether the size is known beforehand or only found by reading.
+    const std::string tooLarge(kMaxElementSetFileBytes + 1, 'x');
+    const ReadResult refused = ReadFile(folder.Write("large.tle", tooLarge), asText);
+    EXPECT_THAT(refused.error, ::testing::HasSubstr("is larger than 64 MiB"));
+    EXPECT_EQ(ReadFile(folder.Path("large.tle"), asCatalog), refused);
+    EXPECT_EQ(ReadPipe(tooLarge, asCatalog), refused);
+    EXPECT_EQ(ReadPipe(tooLarge, asText), refused);
 }
 
 TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
