@@ -40,10 +40,13 @@ TEST_F(FormTest, ControlsFollowTheTemplateInOrderIdKindTextAndPlace) {
     for (wxWindow* child : children) {
         const form_layout::Item& item = kTemplate101[index++];
         SCOPED_TRACE(::testing::Message() << "template control " << index << " (" << item.text << ")");
-        if (item.id != form_layout::kNoId) EXPECT_EQ(child->GetId(), item.id);
+        if (item.id != form_layout::kNoId) {
+            EXPECT_EQ(child->GetId(), item.id);
+        }
         EXPECT_TRUE(IsOfKind(child, item.kind));
-        if (item.kind == Kind::Button || item.kind == Kind::Label || item.kind == Kind::GroupBox)
+        if (item.kind == Kind::Button || item.kind == Kind::Label || item.kind == Kind::GroupBox) {
             EXPECT_EQ(child->GetLabel(), item.text);
+        }
         const wxRect planned = metrics.ToPixels(item.x, item.y, item.width, item.height);
         if (item.kind == Kind::UpDown) {
             // Against the right edge of its buddy, inside the buddy's planned width.
@@ -93,10 +96,12 @@ TEST_F(FormTest, NoTextIsClipped) {
         SCOPED_TRACE(::testing::Message() << "template control " << index + 1 << " (" << item.text << ")");
         const wxSize needed = NeededSize(m_view, item);
         const wxSize size = children[index]->GetSize();
-        if (item.kind == Kind::LineEdit || item.kind == Kind::Button || item.kind == Kind::Label)
+        if (item.kind == Kind::LineEdit || item.kind == Kind::Button || item.kind == Kind::Label) {
             EXPECT_LE(needed.y, size.y);
-        if (item.kind == Kind::Button || item.kind == Kind::Label || item.kind == Kind::GroupBox)
+        }
+        if (item.kind == Kind::Button || item.kind == Kind::Label || item.kind == Kind::GroupBox) {
             EXPECT_LE(needed.x, size.x);
+        }
     }
 }
 

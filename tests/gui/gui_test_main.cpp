@@ -6,8 +6,8 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
-namespace {
-
+// Outside an anonymous namespace: wxIMPLEMENT_APP_NO_MAIN defines wxGetApp() for it,
+// which would otherwise be an unused function of this file.
 class CGuiTestApp : public wxApp {
 public:
     bool OnInit() override {
@@ -15,8 +15,6 @@ public:
         return true;
     }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(CGuiTestApp);
 
