@@ -16,6 +16,7 @@
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
+#include "tests/gui/event_pump.h"
 #include "tests/temp_folder.h"
 #include "ui/form_dialogs.h"
 #include "ui/main_frame.h"
@@ -24,20 +25,6 @@
 
 namespace velmora::testing {
 
-// Runs the event loop until `done` holds or the time is up; answers `done()`.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        loop.DispatchTimeout(10);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-    return done();
-}
-
-inline void PumpFor(int milliseconds) { PumpUntil([] { return false; }, milliseconds); }
 
 // Everything the program would have asked or told a user.
 struct DialogLog {

@@ -156,7 +156,7 @@ TEST_F(FormTest, AFailedPullStopsAtTheFailingFieldAndPutsTheFocusThere) {
     EXPECT_EQ(m_view->m_nHours, 3);
     EXPECT_EQ(m_view->m_nSeconds, 4);
     EXPECT_EQ(m_record->messages.size(), 1u);
-    EXPECT_TRUE(Pump([this] { return wxWindow::FindFocus() == Edit(FormField::Minutes); }));
+    EXPECT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == Edit(FormField::Minutes); }));
 }
 
 TEST_F(FormTest, PushWritesPlainIntegersAndLeavesAnUnchangedTextAlone) {

@@ -19,6 +19,7 @@
 #include <wx/image.h>
 
 #include "conversion/colors.h"
+#include "tests/gui/event_pump.h"
 #include "tests/temp_folder.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
@@ -30,19 +31,8 @@
 
 namespace form_testing {
 
-// Runs the event loop until `done` holds or the time is up; answers `done()`.
-inline bool Pump(const std::function<bool()>& done, int timeoutMs = 3000) {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        loop.DispatchTimeout(10);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-    return done();
-}
-inline void PumpFor(int milliseconds) { Pump([] { return false; }, milliseconds); }
+using velmora::testing::PumpFor;
+using velmora::testing::PumpUntil;
 
 struct Message {
     wxString text;

@@ -110,11 +110,11 @@ TEST_F(FormTest, TabVisitsTheTabStopsInTemplateOrderAndPassesTheElementSetBy) {
     wxWindow* first = m_view->FindWindow(expected[0]);
     m_frame->Raise();
     first->SetFocus();
-    ASSERT_TRUE(Pump([first] { return wxWindow::FindFocus() == first; }));
+    ASSERT_TRUE(PumpUntil([first] { return wxWindow::FindFocus() == first; }));
     for (std::size_t step = 1; step < std::size(expected); ++step) {
         wxUIActionSimulator().Char(WXK_TAB);
         const int id = expected[step];
-        EXPECT_TRUE(Pump([this, id] { return wxWindow::FindFocus() == m_view->FindWindow(id); }, 500))
+        EXPECT_TRUE(PumpUntil([this, id] { return wxWindow::FindFocus() == m_view->FindWindow(id); }, 500))
             << "after " << expected[step - 1] << " the focus went to "
             << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0) << ", not " << id;
     }
@@ -144,7 +144,7 @@ TEST_F(FormTest, OnlyTheElementSetFieldIsMultiLineWithEnterAndNoButtonIsTheDefau
 
 TEST_F(FormTest, InitialUpdateShrinksTheWindowToTheFormWithoutMovingIt) {
     const auto clientMatchesForm = [this] { return m_view->GetClientSize() == m_view->GetFormSize(); };
-    EXPECT_TRUE(Pump(clientMatchesForm)) << m_view->GetClientSize().x << "x" << m_view->GetClientSize().y;
+    EXPECT_TRUE(PumpUntil(clientMatchesForm)) << m_view->GetClientSize().x << "x" << m_view->GetClientSize().y;
     EXPECT_EQ(m_frame->GetPosition(), wxPoint(kFrameX, kFrameY));
 
     // Enlarged by the user, New shrinks it back; colours other than the deltas' stay.
@@ -153,7 +153,7 @@ TEST_F(FormTest, InitialUpdateShrinksTheWindowToTheFormWithoutMovingIt) {
     m_frame->SetSize(m_frame->GetSize() + wxSize(200, 150));
     PumpFor(100);
     m_view->OnInitialUpdate();
-    EXPECT_TRUE(Pump(clientMatchesForm));
+    EXPECT_TRUE(PumpUntil(clientMatchesForm));
     EXPECT_EQ(m_frame->GetPosition(), wxPoint(kFrameX, kFrameY));
     EXPECT_EQ(Edit(FormField::Hours)->GetBackgroundColor(), velmora::kNegativeRed);
     EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
