@@ -90,10 +90,10 @@ UInt128 ScaledAndRounded(double magnitude, int precision) {
 std::string PrintWithC(double value, FixedFormat format) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(cLocale);
-    const char* spec = format.zeroPad ? "%0*.*f" : "%*.*f";
-    const int length = std::snprintf(nullptr, 0, spec, format.width, format.precision, value);
+    const char* printfFormat = format.zeroPad ? "%0*.*f" : "%*.*f";
+    const int length = std::snprintf(nullptr, 0, printfFormat, format.width, format.precision, value);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec, format.width, format.precision, value);
+    std::snprintf(text.data(), text.size(), printfFormat, format.width, format.precision, value);
     text.pop_back();
     uselocale(previous);
     return text;

@@ -18,8 +18,8 @@ def read_xpm(path):
     width, height, colours, chars = (int(v) for v in strings[0].split()[:4])
     palette = {}
     for line in strings[1:1 + colours]:
-        key, spec = line[:chars], line[chars:].split()
-        value = spec[spec.index("c") + 1]
+        key, colour_fields = line[:chars], line[chars:].split()
+        value = colour_fields[colour_fields.index("c") + 1]
         if value.lower() == "none":
             palette[key] = (0, 0, 0, 0)
         else:

@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-tools -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TOOLS=ON >/dev/null
 cmake --build build-tools -j"$(nproc)" --target clock_lag >/dev/null
-source tools/with_display.sh
+source scripts/with_display.sh
 build-tools/tools/clock_lag "${1:-130}"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 cmake -S . -B build-tools -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TOOLS=ON >/dev/null
 cmake --build build-tools -j"$(nproc)" --target velmora_probe bare_frame >/dev/null
-source tools/with_display.sh
+source scripts/with_display.sh
 export XDG_CONFIG_HOME=$(mktemp -d)   # no settings of the user's are read or written
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 minimum() { sort -n | head -1; }
