@@ -15,12 +15,15 @@ constexpr double kLeapYearDays = 366.0;
 constexpr double kFirstDayAfterLeapYear = 367.0;
 constexpr double kFirstDayOfYear = 1.0;
 constexpr double kHalfSecond = 0.5;
-// Two-digit years: 00-52 step through leap years every four; 56 and 57-99 count as common.
-constexpr int kLastLeapYear = 52;
+// Two-digit years stand for 1957-2056, where every year divisible by four is a leap
+// year (2000 included); 57 follows 1956, a leap year.
+constexpr int kLastTwoDigitYear = 99;
+constexpr int kLeapYearCycle = 4;
 constexpr double kYearsPerCentury = 100.0;
 
-bool IsLeapYear(int year) { return year >= 0 && year <= kLastLeapYear && year % 4 == 0; }
-bool FollowsLeapYear(int year) { return year >= 1 && year <= kLastLeapYear + 1 && year % 4 == 1; }
+bool IsTwoDigitYear(int year) { return year >= 0 && year <= kLastTwoDigitYear; }
+bool IsLeapYear(int year) { return IsTwoDigitYear(year) && year % kLeapYearCycle == 0; }
+bool FollowsLeapYear(int year) { return IsTwoDigitYear(year) && year % kLeapYearCycle == 1; }
 
 // The RAAN within [0, 360): the exact remainder after whole turns, never -0.
 double ReduceToFullTurn(double raan) {

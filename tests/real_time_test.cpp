@@ -74,6 +74,13 @@ TEST_F(RealTimeTest, YearBoundaryCorrections) {
         {"clock in the year after a leap year", "08", 9, 366.0},
         {"clock in the leap year before the set", "09", 8, -366.0},
         {"clock in the common year before the set", "10", 9, -365.0},
+        {"clock in 96, set in common 95", "95", 96, 365.0},
+        {"clock in common 95, set in 96", "96", 95, -365.0},
+        {"clock in 97, set in leap year 96", "96", 97, 366.0},
+        {"clock in leap year 96, set in 97", "97", 96, -366.0},
+        {"clock in 56, set in common 55", "55", 56, 365.0},
+        {"clock in leap year 56, set in 57", "57", 56, -366.0},
+        {"clock in 57, set in leap year 56", "56", 57, 366.0},
         {"clock two years on: none", "08", 10, 0.0},
         {"same year: none", "08", 8, 0.0},
     };
