@@ -15,7 +15,6 @@ struct AboutControl {
 inline constexpr char kAboutCaption[] = "About The Velmora";
 inline constexpr int kAboutWidth = 328;
 inline constexpr int kAboutHeight = 185;
-inline constexpr int kAboutFontPoints = 8;
 
 // Where people can send what they find; it names no person on purpose.
 inline constexpr char kAboutContactLine[] = "Report problems and ideas on the Velmora issue tracker.";

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
@@ -13,13 +12,6 @@
 
 namespace form_layout {
 namespace {
-
-// Dialog units: four to the average character width, eight to the character height.
-constexpr double kHorizontalUnitsPerChar = 4.0;
-constexpr double kVerticalUnitsPerChar = 8.0;
-// The average width is taken over the 52 letters, as dialog units are defined.
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr int kAlphabetHalfLength = 26;
 
 long EditStyle(Kind kind) {
     switch (kind) {
@@ -74,31 +66,11 @@ double NeededScale(const Item& item, wxWindow* window, const Metrics& unscaled) 
 
 }  // namespace
 
-wxFont FormFont() { return wxFont(wxFontInfo(kFontPoints).FaceName(kFontFace)); }
-
-wxRect Metrics::ToPixels(int x, int y, int width, int height) const {
-    const double unitX = averageCharWidth / kHorizontalUnitsPerChar * scale;
-    const double unitY = charHeight / kVerticalUnitsPerChar * scale;
-    // Both edges are rounded on their own so that controls that touch in dialog units touch in pixels.
-    const int left = static_cast<int>(std::lround(x * unitX));
-    const int top = static_cast<int>(std::lround(y * unitY));
-    const int right = static_cast<int>(std::lround((x + width) * unitX));
-    const int bottom = static_cast<int>(std::lround((y + height) * unitY));
-    return wxRect(left, top, right - left, bottom - top);
-}
+wxFont FormFont() { return velmora::ui::LayoutFont(); }
 
 wxSize Metrics::FormSize() const { return ToPixels(0, 0, kFormWidthDlu, kFormHeightDlu).GetSize(); }
 
-Metrics MeasureFont(const wxWindow& window) {
-    wxClientDC dc(const_cast<wxWindow*>(&window));
-    dc.SetFont(window.GetFont());
-    const wxSize extent = dc.GetTextExtent(kAlphabet);
-    Metrics metrics;
-    // Rounded as the original platform rounds it: (width / 26 + 1) / 2.
-    metrics.averageCharWidth = (extent.x / kAlphabetHalfLength + 1) / 2;
-    metrics.charHeight = dc.GetCharHeight();
-    return metrics;
-}
+Metrics MeasureFont(const wxWindow& window) { return Metrics{velmora::ui::MeasureDialogUnits(window)}; }
 
 Metrics CreateTemplateControls(wxWindow* form, std::vector<wxWindow*>& created) {
     created.clear();

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include "conversion/conversion_form.h"
+#include "ui/dialog_units.h"
 
 namespace form_layout {
 
@@ -52,8 +53,6 @@ struct Item {
 
 constexpr int kFormWidthDlu = 360;
 constexpr int kFormHeightDlu = 157;
-constexpr int kFontPoints = 8;
-constexpr char kFontFace[] = "Arial";  // fontconfig maps it to Liberation Sans, of the same metrics
 constexpr char kDeltaLabel[] = "Delta Time (fractional days)";
 
 constexpr std::array<Item, 26> kTemplate101 = {{
@@ -88,17 +87,10 @@ constexpr std::array<Item, 26> kTemplate101 = {{
 // The 8-point Arial of the form.
 wxFont FormFont();
 
-// Dialog units of a font: a horizontal unit is a quarter of its average character width,
-// a vertical unit an eighth of its character height. The form is drawn `scale` times
-// larger than the template when a control of this platform needs more room than its
-// dialog units give (a text field here is taller than 14 units of an 8-point font):
-// the arrangement stays, nothing is clipped.
-struct Metrics {
-    int averageCharWidth = 0;
-    int charHeight = 0;
-    double scale = 1.0;
-
-    wxRect ToPixels(int x, int y, int width, int height) const;
+// The form's dialog units, with the scale the form is drawn at: larger than the template
+// when a control of this platform needs more room than its dialog units give (a text
+// field here is taller than 14 units of an 8-point font).
+struct Metrics : velmora::ui::DialogUnits {
     wxSize FormSize() const;
 };
 

@@ -54,14 +54,47 @@ TEST(AboutBox, ShowsTheCaptionAndEveryTextInTemplateOrder) {
     EXPECT_EQ(about.GetDefaultItem(), ok);
 }
 
-TEST(AboutBox, EveryLabelFitsInsideTheBox) {
+// The group box of the template that holds a control, if any.
+const velmora::resources::AboutControl* GroupHolding(const velmora::resources::AboutControl& control) {
+    for (const auto& group : velmora::resources::kAboutControls) {
+        if (group.kind != velmora::resources::AboutControlKind::GroupBox) continue;
+        const wxRect frame(group.x, group.y, group.width, group.height);
+        if (frame.Contains(wxPoint(control.x, control.y))) return &group;
+    }
+    return nullptr;
+}
+
+wxWindow* ChildLabelled(wxWindow& parent, const char* text) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (child->GetLabel() == wxString::FromUTF8(text)) return child;
+    }
+    return nullptr;
+}
+
+// Whatever face Arial resolves to on this machine (the test runs once more with a wider
+// one): each text is drawn whole, inside its group box and inside the box.
+TEST(AboutBox, EveryTextShowsWholeInsideItsGroupAndTheBox) {
     CAboutDlg about(nullptr);
     const wxRect inside(wxPoint(0, 0), about.GetClientSize());
+    for (const auto& control : velmora::resources::kAboutControls) {
+        if (control.kind != velmora::resources::AboutControlKind::Label) continue;
+        SCOPED_TRACE(control.text);
+        wxWindow* label = ChildLabelled(about, control.text);
+        ASSERT_NE(label, nullptr);
+        const wxRect place = label->GetRect();
+        EXPECT_GE(place.width, about.GetTextExtent(wxString::FromUTF8(control.text)).x);
+        EXPECT_TRUE(inside.Contains(place)) << "box " << inside.width << "x" << inside.height << ", label at " << place.x
+                                            << "," << place.y << " size " << place.width << "x" << place.height;
+        const auto* group = GroupHolding(control);
+        ASSERT_NE(group, nullptr);
+        wxWindow* frame = ChildLabelled(about, group->text);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->GetRect().Contains(place)) << "group \"" << group->text << "\" ends at x "
+                                                      << frame->GetRect().GetRight() << ", label at x " << place.GetRight();
+    }
     for (wxWindow* child : about.GetChildren()) {
         SCOPED_TRACE(child->GetLabel().ToStdString());
-        EXPECT_TRUE(inside.Contains(child->GetRect())) << "box " << inside.width << "x" << inside.height << ", control at "
-                                                      << child->GetRect().x << "," << child->GetRect().y << " size "
-                                                      << child->GetRect().width << "x" << child->GetRect().height;
+        EXPECT_TRUE(inside.Contains(child->GetRect()));
     }
 }
 

@@ -105,6 +105,17 @@ TEST_F(FormTest, NoTextIsClipped) {
     }
 }
 
+TEST_F(FormTest, EveryControlLiesInsideTheForm) {
+    const wxRect form(wxPoint(0, 0), m_view->GetFormSize());
+    std::size_t index = 0;
+    for (wxWindow* child : m_view->GetChildren()) {
+        SCOPED_TRACE(::testing::Message() << "template control " << ++index << " (" << child->GetLabel() << ")");
+        EXPECT_TRUE(form.Contains(child->GetRect()))
+            << "form " << form.width << "x" << form.height << ", control ends at " << child->GetRect().GetRight() << ","
+            << child->GetRect().GetBottom();
+    }
+}
+
 TEST_F(FormTest, TabVisitsTheTabStopsInTemplateOrderAndPassesTheElementSetBy) {
     const int expected[] = {1002, 1003, 1006, 1008, 1010, 1012, 1013, 1014, 1001, 1015, 1002};
     wxWindow* first = m_view->FindWindow(expected[0]);
