@@ -107,6 +107,9 @@ or pipes, with the time change given as hours, minutes and seconds, as two
 UTC instants, or up to now; optional checksum repair and JSON output.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME velmora)
+# The form is laid out in units of its 8-point Arial; Liberation Sans has Arial's
+# metrics, and with another sans font the fields overflow the window.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS fonts-liberation)
 # The window does not run velmora-cli; it only points to it for whole catalogs.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS velmora-cli)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "shift a two-line element set in time for a delayed launch (desktop)
