@@ -110,6 +110,9 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME velmora)
 # The form is laid out in units of its 8-point Arial; Liberation Sans has Arial's
 # metrics, and with another sans font the fields overflow the window.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS fonts-liberation)
+# fonts-liberation also satisfies fontconfig's need for a font, and then nothing brings
+# the sans font GTK draws menus and buttons in: they would come out in Liberation Mono.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS fonts-dejavu-core)
 # The window does not run velmora-cli; it only points to it for whole catalogs.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS velmora-cli)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "shift a two-line element set in time for a delayed launch (desktop)
