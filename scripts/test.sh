@@ -30,7 +30,8 @@ bash scripts/fuzz.sh 60
 # control data and files, lintian (no error or warning may remain), the desktop entry,
 # and the packaged velmora-cli converting byte for byte as the normal build does.
 echo "=== Debian packages ==="
-mapfile -t debs < <(bash scripts/package.sh build-package)
+package_list=$(bash scripts/package.sh build-package)
+mapfile -t debs <<<"$package_list"
 declare -A expected=(
   [velmora-cli]="./usr/bin/velmora-cli ./usr/share/man/man1/velmora-cli.1.gz
                  ./usr/share/doc/velmora-cli/copyright ./usr/share/doc/velmora-cli/changelog.gz"
