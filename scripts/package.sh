@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Velmora with CPack and prints its path.
-#   scripts/package.sh [BUILD-FOLDER]
-# With a folder that is already built (as scripts/test.sh passes its normal build), the
-# package is made from it; otherwise a fresh release build is configured there
-# (default build-package).
+# Builds the Debian packages velmora-cli and velmora with CPack and prints their paths.
+#   scripts/package.sh [BUILD-FOLDER [CMAKE-ARGUMENTS...]]
+# The folder (default build-package) is configured for the package build: Debian's
+# hardening flags, no tests. Extra arguments go to cmake (a compiler launcher, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=${1:-build-package}
-if [ ! -f "$folder/CMakeCache.txt" ]; then
-  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
-fi
+shift || true
+cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TESTS=OFF \
+  -DVELMORA_DEBIAN_HARDENING=ON "$@" >/dev/null
 cmake --build "$folder" -j"$(nproc)" >/dev/null
-rm -f "$folder"/velmora_*.deb
+rm -f "$folder"/*.deb
 (cd "$folder" && cpack -G DEB >/dev/null)
-ls "$folder"/velmora_*.deb
+ls "$folder"/*.deb

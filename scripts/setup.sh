@@ -15,6 +15,8 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick  # the desktop tests under a virtual display
   clang libclang-rt-dev       # the fuzzer (libFuzzer)
   dpkg-dev file               # building and checking the .deb
+  lintian                     # the packages against Debian's policy
+  desktop-file-utils          # desktop-file-validate for the desktop entry
   python3                     # the desktop icon as a PNG, the throughput benchmark
 )
 

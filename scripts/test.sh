@@ -26,21 +26,46 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:prin
 # A minute of fuzzing the element-set text, the conversion and the catalog routes.
 bash scripts/fuzz.sh 60
 
-# The Debian package, made from the normal build: its control data, the files it
-# installs, and velmora-cli run from a scratch root it was unpacked into.
-echo "=== Debian package ==="
-deb=$(bash scripts/package.sh build)
-dpkg-deb --info "$deb"
-contents=$(dpkg-deb --contents "$deb")
-echo "$contents"
-expected=(./usr/bin/velmora-cli ./usr/share/applications/velmora.desktop
-          ./usr/share/icons/hicolor/48x48/apps/velmora.png ./usr/share/man/man1/velmora-cli.1)
-[ -x build/ui/velmora ] && expected+=(./usr/bin/velmora)
-for path in "${expected[@]}"; do
-  grep -q " $path\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+# The Debian packages, built with Debian's hardening flags in a folder of their own: their
+# control data and files, lintian (no error or warning may remain), the desktop entry,
+# and the packaged velmora-cli converting byte for byte as the normal build does.
+echo "=== Debian packages ==="
+package_list=$(bash scripts/package.sh build-package)
+mapfile -t debs <<<"$package_list"
+declare -A expected=(
+  [velmora-cli]="./usr/bin/velmora-cli ./usr/share/man/man1/velmora-cli.1.gz
+                 ./usr/share/doc/velmora-cli/copyright ./usr/share/doc/velmora-cli/changelog.gz"
+  [velmora]="./usr/bin/velmora ./usr/share/applications/velmora.desktop
+             ./usr/share/icons/hicolor/48x48/apps/velmora.png ./usr/share/man/man1/velmora.1.gz
+             ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz"
+)
+declare -A deb_of=()
+for deb in "${debs[@]}"; do
+  package=$(dpkg-deb --field "$deb" Package)
+  deb_of[$package]=$deb
+  dpkg-deb --info "$deb"
+  contents=$(dpkg-deb --contents "$deb")
+  echo "$contents"
+  for path in ${expected[$package]}; do
+    grep -q " $path\$" <<<"$contents" || { echo "$package lacks $path" >&2; exit 1; }
+  done
 done
-dpkg-deb --field "$deb" Depends | grep -q libc6 || { echo "the package declares no runtime dependencies" >&2; exit 1; }
+for package in "${!expected[@]}"; do
+  [ -n "${deb_of[$package]:-}" ] || { echo "no $package package was built" >&2; exit 1; }
+done
+# A server installs the command-line tool without any graphical toolkit.
+cli_depends=$(dpkg-deb --field "${deb_of[velmora-cli]}" Depends)
+grep -q libc6 <<<"$cli_depends" || { echo "velmora-cli declares no runtime dependencies" >&2; exit 1; }
+if grep -Eqi 'wx|gtk' <<<"$cli_depends"; then
+  echo "velmora-cli depends on a toolkit: $cli_depends" >&2
+  exit 1
+fi
+# Informational tags are shown too; none is suppressed.
+lintian --fail-on error,warning --display-info "${debs[@]}"
+validation=$(desktop-file-validate packaging/velmora.desktop 2>&1)
+[ -z "$validation" ] || { echo "desktop-file-validate: $validation" >&2; exit 1; }
 scratch=$(mktemp -d)
-dpkg -x "$deb" "$scratch"
+dpkg -x "${deb_of[velmora-cli]}" "$scratch"
 "$scratch/usr/bin/velmora-cli" --version
+bash packaging/same_conversions.sh build/cli/velmora-cli "$scratch/usr/bin/velmora-cli"
 rm -rf "$scratch"
