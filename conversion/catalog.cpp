@@ -139,15 +139,17 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
     const std::size_t line2Number = number + static_cast<std::size_t>(line1) + 1;
     m_lineNumber = line2Number + 1;
 
+    const std::size_t line1Columns = line1Text.size() - LineEndLength(line1Text);
     const std::size_t line2End = LineEndLength(line2Text);
     const std::size_t line2Columns = line2Text.size() - line2End;
-    if (line2Columns < kMinElementLineLength) {
-        return Problem(line2Number,
-                       "line 2 has " + std::to_string(line2Columns) + " columns; an element line has " +
-                           std::to_string(kMinElementLineLength + 1) + " (" + std::to_string(kMinElementLineLength) +
-                           " without its checksum)",
-                       setLength);
-    }
+    // Both lines hold their fields whole; a line cut short would have them rewritten in part.
+    const auto tooShort = [&](const char* which, std::size_t columns) {
+        return std::string(which) + " has " + std::to_string(columns) + " columns; an element line has " +
+               std::to_string(kMinElementLineLength + 1) + " (" + std::to_string(kMinElementLineLength) +
+               " without its checksum)";
+    };
+    if (line1Columns < kMinElementLineLength) return Problem(line2Number - 1, tooShort("line 1", line1Columns), setLength);
+    if (line2Columns < kMinElementLineLength) return Problem(line2Number, tooShort("line 2", line2Columns), setLength);
     set.firstLine = number;
     set.title = title;
     const std::size_t line1End = LineEndLength(line1Text);

@@ -105,6 +105,8 @@ TEST(CatalogReader, NamesTheLinesThatAreNoSet) {
         {"line 2 alone", l2, {"problem at 1"}},
         {"line 2 shorter than 68 columns, named by its own line", "T\n" + l1 + kLine2.substr(0, 67) + "\n" + l1 + l2,
          {"problem at 3", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
+        {"line 1 shorter than 68 columns", "T\n" + kLine1.substr(0, 32) + "\n" + l2 + l1 + l2,
+         {"problem at 2", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
         {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2,
          {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]"}},
         {"a title longer than the limit", tooLong + "\n" + l1 + l2 + tooLong,
@@ -208,7 +210,7 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         CatalogReader reader(source);
         CatalogSet set;
         if (reader.Next(set) != CatalogReader::Step::Set) {
-            EXPECT_THAT(reader.ProblemMessage(), ::testing::HasSubstr("line 2 has")) << text;
+            EXPECT_THAT(reader.ProblemMessage(), ::testing::ContainsRegex("^line [12] has [0-9]+ columns")) << text;
             continue;
         }
         std::string adjusted(set.Text().size(), '\0');

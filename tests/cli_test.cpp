@@ -115,7 +115,7 @@ TEST_F(CliTest, FailuresGiveAMessageAndNoOutput) {
     const Case kCases[] = {
         {"missing file", Quoted(folder.Path("missing.tle")), "", 1, "missing.tle"},
         {"text too short for the form", "--form -", "ISS\n1 25544U\n2 25544", 1, "line 2"},
-        {"text too short", "-", "ISS\n1 25544U\n2 25544", 1, "line 3: line 2 has 7 columns"},
+        {"text too short", "-", "ISS\n1 25544U\n2 25544", 1, "line 2: line 1 has 8 columns"},
         {"empty input", "-", "", 1, "no element set found"},
         {"empty input for the form", "--form -", "", 1, "element set"},
         {"--form and --all", "--form --all -", kWorkedExample, 2, "usage"},
