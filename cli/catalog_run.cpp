@@ -1,5 +1,7 @@
 #include "cli/catalog_run.h"
 
+#include <cstring>
+
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "cli/line_messages.h"
@@ -90,7 +92,8 @@ int RunCatalogConversion(const CliOptions& options, const std::optional<ClockRea
             }
         }
         const std::size_t size = set.Text().size();
-        char* const out = writing && text ? text->Reserve(size) : scratch.data();
+        // Room for line 2's line end too, which follows at once.
+        char* const out = writing && text ? text->Reserve(size + set.line2End.size()) : scratch.data();
         const SetShift shift = AdjustCatalogSet(set, change, options.fixChecksums, out);
         if (shift.refusedField) {
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");
@@ -107,8 +110,8 @@ int RunCatalogConversion(const CliOptions& options, const std::optional<ClockRea
         if (!writing) continue;
         if (json) json->Write(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
         if (text) {
-            text->Advance(size);
-            text->Write(set.line2End);
+            std::memcpy(out + size, set.line2End.data(), set.line2End.size());
+            text->Advance(size + set.line2End.size());
         }
     }
     warnings.Finish();

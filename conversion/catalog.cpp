@@ -8,12 +8,16 @@ namespace {
 
 constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
+static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
 // Room for a set of three lines of the longest length many times over, so that most
 // refills read a large block at once.
 constexpr std::size_t kReadBufferBytes = 256 * 1024;
 static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
 
-bool StartsWith(std::string_view line, std::string_view start) { return line.substr(0, start.size()) == start; }
+// Two characters compared in place: this runs for every line of a catalog.
+bool StartsWith(std::string_view line, std::string_view start) {
+    return line.size() >= 2 && line[0] == start[0] && line[1] == start[1];
+}
 
 bool IsBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
