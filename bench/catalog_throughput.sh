@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Throughput of velmora-cli --all on a generated catalog of element sets, against the
-# I/O floor (cat FILE > /dev/null) and a plain Python rewrite (bench/naive_shift.py).
-#   bench/catalog_throughput.sh [SETS] [RUNS]     (defaults: 100000 sets, 7 runs)
+# Throughput and memory of velmora-cli on generated catalogs of element sets, against the
+# I/O floor (cat FILE > /dev/null) and a plain Python rewrite (bench/naive_shift.py), all
+# measured in the same run:
+#   1. SETS sets from a file: median wall time of velmora-cli, cat and Python, sets per
+#      second and the ratios (targets: at least 3,000,000 sets/s, at most 4 x cat).
+#   2. PIPE_SETS sets from a pipe: sets per second and the peak resident memory of
+#      velmora-cli from /usr/bin/time -v (targets: the same rate, at most 16 MiB).
+#   bench/catalog_throughput.sh [SETS] [RUNS] [PIPE_SETS]   (defaults: 100000 7 1000000)
 # Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one.
-# Prints the median wall time of each, sets per second and the ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sets=${1:-100000}
 runs=${2:-7}
+pipe_sets=${3:-1000000}
+python=/usr/bin/python3
 
 cli=${VELMORA_CLI:-}
 if [ -z "$cli" ]; then
@@ -18,10 +24,11 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-catalog=$work/catalog.tle
+
 # Sets like those of a public catalog: a title, CR LF or LF line ends, epochs across the
 # year, RAANs all round.
-python3 - "$sets" "$catalog" <<'PY'
+generate() {  # COUNT PATH
+  "$python" - "$1" "$2" <<'PY'
 import random, sys
 count, path = int(sys.argv[1]), sys.argv[2]
 random.seed(7)
@@ -35,7 +42,7 @@ with open(path, "w", newline="") as out:
         out.write("2 %05d  51.6416 %8.4f 0006703 130.5360 325.0288 15.72125391563537%s"
                   % (n % 100000, random.uniform(0, 359.9999), end))
 PY
-echo "catalog: $sets sets, $(stat -c %s "$catalog") bytes"
+}
 
 median() {  # command...: median wall time in seconds over $runs runs
   local times=()
@@ -49,14 +56,31 @@ median() {  # command...: median wall time in seconds over $runs runs
   printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
 }
 
-velmora=$(median "$cli" --all --hours 1 --minutes 30 "$catalog")
-floor=$(median cat "$catalog")
-python=$(median sh -c "python3 bench/naive_shift.py 5400 < '$catalog'")
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-report() { printf '%-34s %8.4f s  %12.0f sets/s\n' "$1" "$2" "$(ratio "$sets" "$2")"; }
-report "velmora-cli --all" "$velmora"
-report "cat FILE > /dev/null" "$floor"
-report "python3 bench/naive_shift.py" "$python"
+report() { printf '%-34s %8.4f s  %12.0f sets/s\n' "$1" "$2" "$(ratio "$3" "$2")"; }
+
+catalog=$work/catalog.tle
+generate "$sets" "$catalog"
+echo "catalog: $sets sets, $(stat -c %s "$catalog") bytes"
+cat "$catalog" >/dev/null  # in the page cache for every contender
+velmora=$(median "$cli" --hours 1 --minutes 30 "$catalog")
+floor=$(median cat "$catalog")
+naive=$(median sh -c "'$python' bench/naive_shift.py 5400 < '$catalog'")
+report "velmora-cli" "$velmora" "$sets"
+report "cat FILE > /dev/null" "$floor" "$sets"
+report "python3 bench/naive_shift.py" "$naive" "$sets"
 printf 'velmora-cli / cat:    %6.1f x the I/O floor\n' "$(ratio "$velmora" "$floor")"
-printf 'python / velmora-cli: %6.1f x faster than the Python script\n' "$(ratio "$python" "$velmora")"
+printf 'python / velmora-cli: %6.1f x faster than the Python script\n' "$(ratio "$naive" "$velmora")"
+
+large=$work/large.tle
+generate "$pipe_sets" "$large"
+echo
+echo "from a pipe: $pipe_sets sets, $(stat -c %s "$large") bytes"
+cat "$large" >/dev/null
+start=$(date +%s.%N)
+cat "$large" | /usr/bin/time -v -o "$work/time.txt" "$cli" --hours 1 --minutes 30 - >/dev/null
+end=$(date +%s.%N)
+piped=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+rss_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+report "cat FILE | velmora-cli -" "$piped" "$pipe_sets"
+printf 'peak resident memory: %d KiB (%.1f MiB)\n' "$rss_kib" "$(ratio "$rss_kib" 1024)"

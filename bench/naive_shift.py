@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """What users write today to shift a catalog: a line-by-line rewrite of the epoch and
-RAAN columns in plain Python. The yardstick for velmora-cli --all in
+RAAN columns in plain Python. The yardstick for velmora-cli in
 bench/catalog_throughput.sh, not a reference for its results (Python rounds ties to even
 and this script knows nothing of short lines).
 

@@ -17,13 +17,13 @@ struct CliOptions {
     std::string inputPath;                  // FILE, or "-" for standard input
     std::optional<std::int64_t> nowUtc;     // --now, or the system clock with --real-time
     bool realTime = false;
-    bool all = false;           // --all: every element set of the input, not only the first
+    bool form = false;          // --form: the desktop form's single conversion of the whole text
     bool fixChecksums = false;  // --fix-checksums: rewrite column 69 of the adjusted lines
     bool check = false;         // --check: warn about loaded lines whose checksum is wrong
 };
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;  // input unreadable, text too short, output not written
+constexpr int kExitFailure = 1;  // input unreadable or refused, output not written
 constexpr int kExitUsage = 2;    // bad options
 
 // Either the options to run with, or the exit status after --help, --version or a usage

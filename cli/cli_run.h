@@ -1,6 +1,6 @@
 #pragma once
-// What velmora-cli does once its options are read: one conversion exactly as the
-// desktop form does it when the file is loaded, then optionally the real-time command.
+// What velmora-cli does once its options are read: every element set of the input by
+// default, or with --form the desktop form's single conversion.
 
 #include <ostream>
 
@@ -9,7 +9,8 @@
 
 namespace velmora::cli {
 
-// Returns the exit status. `clock` is asked for the time with --real-time only.
-int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err, const UtcTimeSource& clock);
+// Returns the exit status; every failure has been told on `err`. `clock` is asked for
+// the time with --real-time only.
+int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock);
 
 }  // namespace velmora::cli

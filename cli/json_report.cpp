@@ -1,9 +1,9 @@
 #include "cli/json_report.h"
 
-#include <nlohmann/json.hpp>
-
 namespace velmora::cli {
 namespace {
+
+constexpr int kJsonIndent = 2;
 
 // Element-set texts are single bytes with no encoding of their own; each byte is
 // carried over as the code point of the same number (Latin-1).
@@ -22,22 +22,38 @@ std::string Latin1ToUtf8(const std::string& bytes) {
     return utf8;
 }
 
-}  // namespace
-
-nlohmann::ordered_json JsonObject(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
-    nlohmann::ordered_json report;
-    report["adjustedTle"] = Latin1ToUtf8(state.m_strModifiedTle);
-    report["originalEpoch"] = Latin1ToUtf8(state.m_strOriginalEpoch);
-    report["modifiedEpoch"] = Latin1ToUtf8(state.m_strModifiedEpoch);
-    report["userDelta"] = Latin1ToUtf8(state.m_strUserDelta);
-    report["realTimeDelta"] = Latin1ToUtf8(state.m_strRealTimeDelta);
-    report["shiftSeconds"] = shiftSeconds;
-    report["mode"] = mode == ConversionMode::User ? "user" : "real-time";
-    return report;
+nlohmann::ordered_json JsonObject(const SetReport& report) {
+    nlohmann::ordered_json object;
+    object["adjustedTle"] = Latin1ToUtf8(report.adjustedTle);
+    object["originalEpoch"] = Latin1ToUtf8(report.originalEpoch);
+    object["modifiedEpoch"] = Latin1ToUtf8(report.modifiedEpoch);
+    object["userDelta"] = Latin1ToUtf8(report.userDelta);
+    object["realTimeDelta"] = Latin1ToUtf8(report.realTimeDelta);
+    object["shiftSeconds"] = report.shiftSeconds;
+    object["mode"] = report.mode == ConversionMode::User ? "user" : "real-time";
+    if (report.line) object["line"] = *report.line;
+    return object;
 }
 
-std::string JsonReport(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
-    return JsonObject(state, shiftSeconds, mode).dump(kJsonIndent) + "\n";
+}  // namespace
+
+SetReport ReportOfForm(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
+    return SetReport{state.m_strModifiedTle, state.m_strOriginalEpoch, state.m_strModifiedEpoch, state.m_strUserDelta,
+                     state.m_strRealTimeDelta, shiftSeconds, mode, std::nullopt};
+}
+
+std::string JsonReport(const SetReport& report) { return JsonObject(report).dump(kJsonIndent) + "\n"; }
+
+std::string JsonArrayElement(const SetReport& report, bool first) {
+    // Strings hold no raw line feed, so every line feed of the dump starts a line to indent.
+    const std::string object = JsonObject(report).dump(kJsonIndent);
+    std::string element = first ? "[\n  " : ",\n  ";
+    element.reserve(element.size() + object.size() + object.size() / 8);
+    for (const char c : object) {
+        element += c;
+        if (c == '\n') element.append(kJsonIndent, ' ');
+    }
+    return element;
 }
 
 }  // namespace velmora::cli

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "conversion/conversion_state.h"
@@ -10,11 +12,28 @@ namespace velmora::cli {
 
 enum class ConversionMode { User, RealTime };
 
-// The --json object: the texts of the form after the run, the whole-second shift and
-// the mode of the last conversion. Bytes 0x80-0xFF become the code points U+0080-U+00FF.
-std::string JsonReport(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode);
-// The same object before it is printed, for --all to collect into an array.
-nlohmann::ordered_json JsonObject(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode);
-constexpr int kJsonIndent = 2;
+// What the --json object tells about one adjusted set.
+struct SetReport {
+    std::string adjustedTle;
+    std::string originalEpoch;
+    std::string modifiedEpoch;
+    std::string userDelta;
+    std::string realTimeDelta;
+    std::int64_t shiftSeconds = 0;
+    ConversionMode mode = ConversionMode::User;
+    std::optional<std::size_t> line;  // the set's first line in a catalog
+};
+
+// The texts of the form after a run.
+SetReport ReportOfForm(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode);
+
+// The object printed with two blanks of indent. Bytes 0x80-0xFF of the texts become the
+// code points U+0080-U+00FF.
+std::string JsonReport(const SetReport& report);
+
+// The same object as an element of an array printed with two blanks of indent, one
+// element at a time: "[\n" before the first, ",\n" before the others, then "\n]\n".
+std::string JsonArrayElement(const SetReport& report, bool first);
+constexpr char kJsonArrayEnd[] = "\n]\n";
 
 }  // namespace velmora::cli

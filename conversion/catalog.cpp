@@ -3,97 +3,166 @@
 #include <algorithm>
 #include <cstring>
 
-#include "conversion/tle_layout.h"
-
 namespace velmora {
 namespace {
 
 constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
+static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
+// Room for a set of three lines of the longest length many times over, so that most
+// refills read a large block at once.
+constexpr std::size_t kReadBufferBytes = 256 * 1024;
+static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
 
-bool StartsWith(std::string_view line, std::string_view start) { return line.substr(0, start.size()) == start; }
+// Two characters compared in place: this runs for every line of a catalog.
+bool StartsWith(std::string_view line, std::string_view start) {
+    return line.size() >= 2 && line[0] == start[0] && line[1] == start[1];
+}
 
 bool IsBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-std::string_view LineEndOf(std::string_view line) {
-    if (line.empty() || line.back() != '\n') return {};
-    if (line.size() >= 2 && line[line.size() - 2] == '\r') return line.substr(line.size() - 2);
-    return line.substr(line.size() - 1);
+std::size_t LineEndLength(std::string_view line) {
+    if (line.empty() || line.back() != '\n') return 0;
+    return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
 }
+
+const std::string kNoSetMessage =
+    "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
 
 }  // namespace
 
-bool CatalogReader::PeekLine(std::size_t index, Line& line) const {
-    std::size_t start = m_position;
-    for (std::size_t i = 0;; ++i) {
-        if (start >= m_text.size()) return false;
-        const void* found = std::memchr(m_text.data() + start, '\n', m_text.size() - start);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data()) + 1 : m_text.size();
-        if (i == index) {
-            line = Line{m_text.substr(start, end - start), m_lineNumber + i};
-            return true;
+std::size_t StringSource::ReadSome(char* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, m_text.size());
+    m_text.copy(buffer, count);
+    m_text.remove_prefix(count);
+    return count;
+}
+
+CatalogReader::CatalogReader(TextSource& source) : m_source(source), m_buffer(kReadBufferBytes) {}
+
+bool CatalogReader::Refill() {
+    if (m_atEnd) return false;
+    if (m_begin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    const std::size_t count = m_source.ReadSome(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (count == 0) m_atEnd = true;
+    m_end += count;
+    return count > 0;
+}
+
+CatalogReader::LineFound CatalogReader::FindLine(std::size_t offset, std::size_t& length) {
+    const void* found = nullptr;
+    for (;;) {
+        const std::size_t available = m_end - (m_begin + offset);
+        found = available > 0 ? std::memchr(m_buffer.data() + m_begin + offset, '\n', available) : nullptr;
+        // A line that has gone on this long is refused without reading it all.
+        if (found || available > kMaxCatalogLineLength + 2 || !Refill()) break;
+    }
+    const char* start = m_buffer.data() + m_begin + offset;
+    if (found) {
+        length = static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1;
+    } else {
+        length = m_end - (m_begin + offset);
+        if (length == 0) return LineFound::End;
+    }
+    if (length - LineEndLength(std::string_view(start, length)) > kMaxCatalogLineLength) return LineFound::TooLong;
+    return LineFound::Whole;
+}
+
+CatalogReader::Step CatalogReader::Problem(std::size_t line, std::string message, std::size_t skip) {
+    m_problemLine = line;
+    m_problemMessage = std::move(message);
+    m_begin += skip;
+    return Step::Problem;
+}
+
+void CatalogReader::SkipLongLine() {
+    for (;;) {
+        const void* found = std::memchr(m_buffer.data() + m_begin, '\n', m_end - m_begin);
+        if (found) {
+            m_begin = static_cast<std::size_t>(static_cast<const char*>(found) - m_buffer.data()) + 1;
+            return;
         }
-        start = end;
+        m_begin = m_end;
+        if (!Refill()) return;
     }
 }
 
 CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
-    const std::size_t blankStart = m_position;
-    for (;;) {
-        Line first, second, third;
-        if (!PeekLine(0, first)) {
-            m_rest = m_text.substr(blankStart);
-            return Step::End;
-        }
-        const bool hasSecond = PeekLine(1, second);
-        const bool untitled = StartsWith(first.text, kLine1Start) && hasSecond && StartsWith(second.text, kLine2Start);
-        const bool titled = !untitled && !IsBlank(first.text) && hasSecond && StartsWith(second.text, kLine1Start) && PeekLine(2, third) &&
-                            StartsWith(third.text, kLine2Start);
-        if (!untitled && !titled) {
-            m_position += first.text.size();
-            ++m_lineNumber;
-            if (IsBlank(first.text)) continue;
-            m_problemLine = first.number;
-            if (StartsWith(first.text, kLine1Start)) {
-                m_problemMessage = "line 1 is not followed by a line 2 (a line beginning with \"2 \")";
-            } else if (StartsWith(first.text, kLine2Start)) {
-                m_problemMessage = "line 2 has no line 1 (a line beginning with \"1 \") before it";
-            } else {
-                m_problemMessage =
-                    "not part of an element set (a title line, then a line beginning with \"1 \" and one "
-                    "beginning with \"2 \")";
-            }
-            return Step::Problem;
-        }
-
-        const Line& title = first;
-        const Line& line1 = untitled ? first : second;
-        const Line& line2 = untitled ? second : third;
-        set.firstLine = first.number;
-        set.before = m_text.substr(blankStart, m_position - blankStart);
-        set.title = untitled ? std::string_view{} : title.text;
-        set.line1 = line1.text;
-        set.line2End = LineEndOf(line2.text);
-        set.line2 = line2.text.substr(0, line2.text.size() - set.line2End.size());
-        m_position = static_cast<std::size_t>(line2.text.data() + line2.text.size() - m_text.data());
-        m_lineNumber = line2.number + 1;
-
-        // The split of a single set takes at most this many characters for the title and
-        // for line 1; a longer line would make it cut the set in the wrong places.
-        const Line* tooLong = !untitled && title.text.size() > kMaxLinePieceLength ? &title
-                              : line1.text.size() > kMaxLinePieceLength            ? &line1
-                                                                                    : nullptr;
-        if (tooLong) {
-            m_problemLine = tooLong->number;
-            m_problemMessage = "the line is longer than " + std::to_string(kMaxLinePieceLength - 1) +
-                               " characters, too long for a title or line 1";
-            return Step::Problem;
-        }
-        return Step::Set;
+    std::size_t lengths[3] = {};
+    const LineFound first = FindLine(0, lengths[0]);
+    if (first == LineFound::End) return Step::End;
+    const std::size_t number = m_lineNumber;
+    if (first == LineFound::TooLong) {
+        SkipLongLine();
+        ++m_lineNumber;
+        m_problemLine = number;
+        m_problemMessage = "the line is longer than " + std::to_string(kMaxCatalogLineLength) +
+                           " characters; an element-set text has no such line";
+        return Step::Problem;
     }
+    // Views are taken after the last refill, which moves the bytes.
+    const auto lineAt = [&](int index) {
+        std::size_t offset = 0;
+        for (int i = 0; i < index; ++i) offset += lengths[i];
+        return std::string_view(m_buffer.data() + m_begin + offset, lengths[index]);
+    };
+    const bool hasSecond = FindLine(lengths[0], lengths[1]) == LineFound::Whole;
+    const bool untitled = StartsWith(lineAt(0), kLine1Start) && hasSecond && StartsWith(lineAt(1), kLine2Start);
+    bool titled = false;
+    if (!untitled && !IsBlank(lineAt(0)) && hasSecond && StartsWith(lineAt(1), kLine1Start)) {
+        titled = FindLine(lengths[0] + lengths[1], lengths[2]) == LineFound::Whole && StartsWith(lineAt(2), kLine2Start);
+    }
+    if (!untitled && !titled) {
+        const std::string_view line = lineAt(0);
+        ++m_lineNumber;
+        if (IsBlank(line)) {
+            m_blank = line;
+            m_begin += line.size();
+            return Step::Blank;
+        }
+        if (StartsWith(line, kLine1Start)) {
+            return Problem(number, "line 1 is not followed by a line 2 (a line beginning with \"2 \")", line.size());
+        }
+        if (StartsWith(line, kLine2Start)) {
+            return Problem(number, "line 2 has no line 1 (a line beginning with \"1 \") before it", line.size());
+        }
+        return Problem(number, kNoSetMessage, line.size());
+    }
+
+    const int line1 = untitled ? 0 : 1;
+    const std::string_view title = untitled ? std::string_view{} : lineAt(0);
+    const std::string_view line1Text = lineAt(line1);
+    const std::string_view line2Text = lineAt(line1 + 1);
+    const std::size_t setLength = title.size() + line1Text.size() + line2Text.size();
+    const std::size_t line2Number = number + static_cast<std::size_t>(line1) + 1;
+    m_lineNumber = line2Number + 1;
+
+    const std::size_t line1Columns = line1Text.size() - LineEndLength(line1Text);
+    const std::size_t line2End = LineEndLength(line2Text);
+    const std::size_t line2Columns = line2Text.size() - line2End;
+    // Both lines hold their fields whole; a line cut short would have them rewritten in part.
+    const auto tooShort = [&](const char* which, std::size_t columns) {
+        return std::string(which) + " has " + std::to_string(columns) + " columns; an element line has " +
+               std::to_string(kMinElementLineLength + 1) + " (" + std::to_string(kMinElementLineLength) +
+               " without its checksum)";
+    };
+    if (line1Columns < kMinElementLineLength) return Problem(line2Number - 1, tooShort("line 1", line1Columns), setLength);
+    if (line2Columns < kMinElementLineLength) return Problem(line2Number, tooShort("line 2", line2Columns), setLength);
+    set.firstLine = number;
+    set.title = title;
+    const std::size_t line1End = LineEndLength(line1Text);
+    set.line1 = line1Text.substr(0, line1Text.size() - line1End);
+    set.line1End = line1Text.substr(set.line1.size());
+    set.line2 = line2Text.substr(0, line2Columns);
+    set.line2End = line2Text.substr(line2Columns);
+    m_begin += setLength;
+    return Step::Set;
 }
 
 }  // namespace velmora

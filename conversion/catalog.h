@@ -3,58 +3,89 @@
 // line 1 and line 2. A line beginning with "1 " directly followed by a line beginning
 // with "2 " is a set without a title; otherwise a line that is not blank followed by
 // those two is the title of a set. Blank lines between sets are carried over as they are.
+// The reader holds a few lines at a time, so a catalog of any size is read in constant memory.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
-struct CatalogSet {
-    std::size_t firstLine = 0;   // 1-based line number of the set's first line
-    std::string_view before;     // blank lines between the previous set and this one
-    std::string_view title;      // the title line with its line end; empty when there is none
-    std::string_view line1;      // line 1 with its line end
-    std::string_view line2;      // line 2 without its line end
-    std::string_view line2End;   // line feed, carriage return and line feed, or nothing at the end
+// Where a catalog's bytes come from.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // Up to `capacity` bytes into `buffer`; 0 at the end. Throws when the source fails.
+    virtual std::size_t ReadSome(char* buffer, std::size_t capacity) = 0;
+};
 
-    // Title, line 1 and line 2 as they stand in the catalog: the text that the
-    // single-set conversion would be given for this set.
+// A text in memory as a source.
+class StringSource : public TextSource {
+public:
+    explicit StringSource(std::string_view text) : m_text(text) {}
+    std::size_t ReadSome(char* buffer, std::size_t capacity) override;
+
+private:
+    std::string_view m_text;
+};
+
+// Lines longer than this are no part of an element-set text; refusing them bounds memory.
+constexpr std::size_t kMaxCatalogLineLength = 4096;
+// An element line has 69 columns; the last, the checksum, may be trimmed away.
+constexpr std::size_t kMinElementLineLength = 68;
+
+struct CatalogSet {
+    std::size_t firstLine = 0;  // 1-based line number of the set's first line
+    std::string_view title;     // the title line with its line end; empty when there is none
+    std::string_view line1;     // line 1 without its line end
+    std::string_view line1End;  // line feed, or carriage return and line feed
+    std::string_view line2;     // line 2 without its line end: every column, also after 69
+    std::string_view line2End;  // line feed, carriage return and line feed, or nothing at the end
+
+    // Title, line 1 with its line end and line 2, as they stand in the catalog.
     std::string_view Text() const {
         const char* start = title.empty() ? line1.data() : title.data();
         return std::string_view(start, static_cast<std::size_t>(line2.data() + line2.size() - start));
     }
 };
 
-// Walks through a catalog one set at a time. The views point into the text given.
+// Walks through a catalog one line or set at a time. What Next gives points into the
+// reader's buffer and stays valid until the next call.
 class CatalogReader {
 public:
-    explicit CatalogReader(std::string_view text) : m_text(text) {}
+    explicit CatalogReader(TextSource& source);
 
-    enum class Step { Set, Problem, End };
-    // Set: `set` holds the next set. Problem: a line that is not part of a set;
-    // ProblemLine() and ProblemMessage() tell which and why, and reading goes on after
-    // it. End: no set is left; Rest() holds the trailing blank lines.
+    enum class Step {
+        Blank,    // BlankLine() is a blank line, with its line end, to carry over
+        Set,      // `set` holds the next set
+        Problem,  // a line that is not part of a set: ProblemLine() and ProblemMessage()
+        End,      // nothing is left
+    };
     Step Next(CatalogSet& set);
 
+    std::string_view BlankLine() const { return m_blank; }
     std::size_t ProblemLine() const { return m_problemLine; }
     const std::string& ProblemMessage() const { return m_problemMessage; }
-    std::string_view Rest() const { return m_rest; }
 
 private:
-    struct Line {
-        std::string_view text;  // with its line end
-        std::size_t number;
-    };
-    bool PeekLine(std::size_t index, Line& line) const;
+    // Makes sure the line at `offset` from the current position lies whole in the buffer
+    // and gives its length with its line end. Refills move the bytes, but not the offsets.
+    enum class LineFound { Whole, TooLong, End };
+    LineFound FindLine(std::size_t offset, std::size_t& length);
+    bool Refill();
+    Step Problem(std::size_t line, std::string message, std::size_t skip);
+    void SkipLongLine();
 
-    std::string_view m_text;
-    std::size_t m_position = 0;
+    TextSource& m_source;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;  // first byte not yet consumed
+    std::size_t m_end = 0;    // end of the bytes read
+    bool m_atEnd = false;
     std::size_t m_lineNumber = 1;
+    std::string_view m_blank;
     std::size_t m_problemLine = 0;
     std::string m_problemMessage;
-    std::string_view m_rest;
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <ctime>
 
 #include "conversion/tle_layout.h"
@@ -76,25 +77,44 @@ ClockFields ReadClockFields(const std::string& reading) {
                        ReadSpan(reading, kSecondsSpan)};
 }
 
-std::optional<std::int64_t> ParseUtcInstant(const std::string& text) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, consumed = 0;
-    // Exactly "YYYY-MM-DDTHH:MM:SSZ": 20 characters, digits where digits belong.
-    static constexpr char kPattern[] = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != sizeof kPattern - 1) return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+InstantReading ParseUtcInstant(const std::string& text) {
+    static constexpr char kPattern[] = "dddd-dd-ddTdd:dd:dd";  // digits where digits belong
+    static constexpr std::size_t kPatternLength = sizeof kPattern - 1;
+    static constexpr std::size_t kMaxFractionDigits = 9;
+    InstantReading result;
+    if (text.size() < kPatternLength) return result;
+    for (std::size_t i = 0; i < kPatternLength; ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i]) return std::nullopt;
+        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i]) return result;
     }
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &year, &month, &day, &hour, &minute, &second,
-                    &consumed) != 6) {
-        return std::nullopt;
+    std::size_t at = kPatternLength;
+    std::int32_t nanoseconds = 0;
+    if (at < text.size() && text[at] == '.') {
+        std::size_t digits = 0;
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+            if (digits < kMaxFractionDigits) nanoseconds = nanoseconds * 10 + (text[at] - '0');
+        }
+        if (digits == 0 || digits > kMaxFractionDigits) return result;
+        for (; digits < kMaxFractionDigits; ++digits) nanoseconds *= 10;
     }
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 59) {
-        return std::nullopt;
+    const std::string zone = text.substr(at);
+    if (zone != "Z" && zone != "+00:00") return result;
+
+    const auto number = [&](std::size_t first, std::size_t count) {
+        return ReadInteger(std::string_view(text).substr(first, count));
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59) {
+        return result;
     }
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
-           minute * 60 + second;
+    if (second == 60) result.leapSecond = true;
+    if (second > 59) return result;
+    result.instant = UtcInstant{
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+            minute * 60 + second,
+        nanoseconds};
+    return result;
 }
 
 }  // namespace velmora

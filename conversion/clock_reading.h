@@ -39,7 +39,18 @@ struct ClockFields {
 };
 ClockFields ReadClockFields(const std::string& reading);
 
-// "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970, or nothing when malformed.
-std::optional<std::int64_t> ParseUtcInstant(const std::string& text);
+// An instant as seconds since 1970 and the nanoseconds into the second that follow.
+struct UtcInstant {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;  // 0 to 999999999
+};
+// "YYYY-MM-DDTHH:MM:SS[.fraction]" followed by "Z" or "+00:00", with 1 to 9 digits of
+// fraction. `instant` is nothing when the text is malformed; `leapSecond` tells that it
+// named second 60, which a count of seconds since 1970 does not hold.
+struct InstantReading {
+    std::optional<UtcInstant> instant;
+    bool leapSecond = false;
+};
+InstantReading ParseUtcInstant(const std::string& text);
 
 }  // namespace velmora

@@ -16,9 +16,11 @@ constexpr double kHalfDay = 0.5;  // "%03.0f" of day - 0.5 gives the day that ha
 }  // namespace
 
 void FormatEpochText(ConversionState& state) {
-    const double day = AfterEpochDisplay(state.m_dEpochDay);
-    state.m_dEpochDay = day;
+    state.m_dEpochDay = AfterEpochDisplay(state.m_dEpochDay);
+    state.m_strEpochText = EpochText(state.m_dEpochDay);
+}
 
+std::string EpochText(double day) {
     std::string text = FormatFixed(day - kHalfDay, kDayOfYearFormat);
     const double wholeDay = ReadNumber(text);  // "-00" reads as zero
 
@@ -38,7 +40,7 @@ void FormatEpochText(ConversionState& state) {
     text += FormatFixed(wholeSeconds, kTwoDigitFormat);
     text += '.';
     text += FormatFixed(hundredths, kTwoDigitFormat);
-    state.m_strEpochText = std::move(text);
+    return text;
 }
 
 }  // namespace velmora

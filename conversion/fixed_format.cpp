@@ -43,12 +43,27 @@ constexpr int kDigitsPerWord = 19;  // 10^19 is the largest power of ten in 64 b
 // and the sign that is at most 39 characters.
 constexpr std::size_t kCoreCapacity = 48;
 
+// "00" to "99": two digits per division, which halves the chain of divisions that
+// dominates printing a field.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the decimal digits of `value` so that they end at `end`; returns their start.
 char* WriteDigits(std::uint64_t value, char* end) {
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * value, 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
     return end;
 }
 
@@ -107,15 +122,27 @@ bool TakesFastPath(double value, FixedFormat format) {
 // where they start.
 char* WriteCore(double value, FixedFormat format, char* end) {
     const int precision = std::max(format.precision, 0);
-    char* start = WriteDigits(ScaledAndRounded(std::fabs(value), precision), end);
-    if (precision > 0) {
-        const auto fractionDigits = static_cast<std::ptrdiff_t>(precision);
-        while (end - start <= fractionDigits) *--start = '0';
-        // Moves the whole digits one place to the front to make room for the point.
-        char* const point = end - fractionDigits;
-        std::memmove(start - 1, start, static_cast<std::size_t>(point - start));
-        --start;
-        point[-1] = '.';
+    const UInt128 scaled = ScaledAndRounded(std::fabs(value), precision);
+    char* start = end;
+    if (precision > 0 && scaled >> 64 == 0) {
+        // The fraction and the whole part as two short chains of divisions instead of one long.
+        const std::uint64_t unit = kPowersOfTen[precision];
+        const auto all = static_cast<std::uint64_t>(scaled);
+        start = WriteDigits(all % unit, end);
+        while (end - start < precision) *--start = '0';
+        *--start = '.';
+        start = WriteDigits(all / unit, start);
+    } else {
+        start = WriteDigits(scaled, end);
+        if (precision > 0) {
+            const auto fractionDigits = static_cast<std::ptrdiff_t>(precision);
+            while (end - start <= fractionDigits) *--start = '0';
+            // Moves the whole digits one place to the front to make room for the point.
+            char* const point = end - fractionDigits;
+            std::memmove(start - 1, start, static_cast<std::size_t>(point - start));
+            --start;
+            point[-1] = '.';
+        }
     }
     if (std::signbit(value)) *--start = '-';  // a negative value that rounds to zero keeps its sign
     return start;

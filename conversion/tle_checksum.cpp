@@ -44,8 +44,11 @@ ElementLines FindElementLines(std::string_view text) {
     const TlePieces pieces = SplitTle(text);
     const std::size_t line1Start = pieces.title.size();
     const std::size_t line2Start = line1Start + pieces.line1.size();
+    // The line 2 piece is 69 characters whatever they are: a shorter line 2 brings its
+    // line end (or part of it) in, and a carriage return is no column of the line.
+    const std::string_view line2 = text.substr(line2Start, pieces.line2.size());
     return ElementLines{PieceContent(text.substr(line1Start, pieces.line1.size())),
-                        PieceContent(text.substr(line2Start, pieces.line2.size()))};
+                        line2.substr(0, line2.find_first_of("\r\n"))};
 }
 
 void FixChecksums(std::string& text) {

@@ -176,8 +176,23 @@ double ReadNumber(std::string_view text) {
 int ReadInteger(std::string_view text) {
     int value = 0;
     if (ReadPlainInteger(text, value)) return value;
-    // Digits and signs do not depend on the locale; what counts as a blank may.
-    return WithTerminatingZero(text, [](const char* terminated) { return std::atoi(terminated); });
+    // atoi is (int) strtol; read in the "C" locale, as the desktop sets the user's locale.
+    return WithTerminatingZero(text, [](const char* terminated) {
+        return static_cast<int>(strtol_l(terminated, nullptr, 10, CLocale()));
+    });
+}
+
+bool IsPlainDecimal(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    std::size_t digits = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+    }
+    while (at < text.size() && text[at] == ' ') ++at;
+    return digits > 0 && at == text.size();
 }
 
 double ReadFieldNumber(std::string_view piece, TleField field) { return ReadNumber(FieldText(piece, field)); }

@@ -52,6 +52,10 @@ void WriteField(std::string& piece, TleField field, std::string_view value);
 // output in one buffer.
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
 
+// "[blanks][sign]digits[.digits][blanks]" or "[blanks][sign].digits[blanks]" and nothing
+// else: the numbers an element set holds, without exponents, hexadecimal or "nan".
+bool IsPlainDecimal(std::string_view text);
+
 // atof and atoi on exactly these characters, in the "C" locale.
 double ReadNumber(std::string_view text);
 int ReadInteger(std::string_view text);

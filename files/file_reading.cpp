@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,28 +40,11 @@ std::optional<std::size_t> RegularFileSize(int descriptor, const std::string& di
     return static_cast<std::size_t>(status.st_size);
 }
 
-// Reads until the end into [data, data + capacity); returns the count, or -1 with errno.
-ssize_t ReadUntilEnd(int descriptor, char* data, std::size_t capacity) {
-    std::size_t size = 0;
-    while (size < capacity) {
-        const ssize_t count = ::read(descriptor, data + size, capacity - size);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (count == 0) break;
-        size += static_cast<std::size_t>(count);
-    }
-    return static_cast<ssize_t>(size);
-}
-
 // The text ends at its first zero byte.
 std::size_t BeforeFirstZero(const char* data, std::size_t size) {
     const void* zero = std::memchr(data, '\0', size);
     return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : size;
 }
-
-constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -86,49 +67,12 @@ std::string ReadElementSetText(int descriptor, const std::string& displayName) {
     return bytes;
 }
 
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
-
-TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_mapping = std::exchange(other.m_mapping, nullptr);
-        m_mappingLength = std::exchange(other.m_mappingLength, 0);
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
+std::size_t DescriptorSource::ReadSome(char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t count = ::read(m_descriptor, buffer, capacity);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw FileError("cannot read " + DescribeFileProblem(m_displayName, errno));
     }
-    return *this;
-}
-
-TextBuffer::~TextBuffer() { Release(); }
-
-void TextBuffer::Release() {
-    if (m_mapping) ::munmap(m_mapping, m_mappingLength);
-    m_mapping = nullptr;
-    m_mappingLength = 0;
-    m_data = nullptr;
-    m_size = 0;
-}
-
-TextBuffer ReadCatalogText(int descriptor, const std::string& displayName) {
-    RegularFileSize(descriptor, displayName);  // refuses a file known to be too large before reading
-    // Room for one byte more than allowed, to tell a file of the largest size from a
-    // larger one; only the pages that the text fills are ever given memory.
-    const std::size_t capacity = kMaxElementSetFileBytes + 1;
-    TextBuffer buffer;
-    buffer.m_mappingLength = capacity + kLargePage;
-    void* mapping = ::mmap(nullptr, buffer.m_mappingLength, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapping == MAP_FAILED) FailToRead(displayName, errno);
-    buffer.m_mapping = mapping;
-    const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-    buffer.m_data = reinterpret_cast<char*>((address + kLargePage - 1) & ~(kLargePage - 1));
-    ::madvise(buffer.m_data, capacity & ~(kLargePage - 1), MADV_HUGEPAGE);  // only a hint: may be refused
-
-    const ssize_t size = ReadUntilEnd(descriptor, buffer.m_data, capacity);
-    if (size < 0) FailToRead(displayName, errno);
-    if (static_cast<std::size_t>(size) > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
-    buffer.m_size = BeforeFirstZero(buffer.m_data, static_cast<std::size_t>(size));
-    return buffer;
 }
 
 }  // namespace velmora

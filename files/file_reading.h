@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/catalog.h"
+
 namespace velmora {
 
 // An element-set file is a few hundred bytes; a catalog of every tracked object is a
@@ -34,31 +36,17 @@ OpenFile OpenForReading(const std::string& path);
 // kMaxElementSetFileBytes arrive.
 std::string ReadElementSetText(int descriptor, const std::string& displayName);
 
-// A whole catalog in memory of its own, which the caller may rewrite in place. The
-// memory is mapped in large pages where the system allows, so that a catalog of many
-// megabytes is not paid for a 4 KiB page fault at a time.
-class TextBuffer {
+// A descriptor read a block at a time, for a catalog of any size. A read error throws
+// FileError naming `displayName`.
+class DescriptorSource : public TextSource {
 public:
-    TextBuffer() = default;
-    TextBuffer(TextBuffer&& other) noexcept;
-    TextBuffer& operator=(TextBuffer&& other) noexcept;
-    ~TextBuffer();
-
-    char* Data() { return m_data; }
-    std::size_t Size() const { return m_size; }
-    std::string_view View() const { return std::string_view(m_data, m_size); }
+    DescriptorSource(int descriptor, std::string displayName)
+        : m_descriptor(descriptor), m_displayName(std::move(displayName)) {}
+    std::size_t ReadSome(char* buffer, std::size_t capacity) override;
 
 private:
-    friend TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
-    void Release();
-
-    void* m_mapping = nullptr;
-    std::size_t m_mappingLength = 0;
-    char* m_data = nullptr;
-    std::size_t m_size = 0;
+    int m_descriptor;
+    std::string m_displayName;
 };
-
-// ReadElementSetText into a TextBuffer: the same text and the same errors.
-TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
 
 }  // namespace velmora

@@ -4,21 +4,19 @@
 
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "conversion/conversion_form.h"
 #include "conversion/conversion_state.h"
+#include "files/output_file.h"
 
 namespace velmora {
 
-// Writes exactly `bytes` to `path`. A regular file (or a new one) is replaced at once by
-// a finished copy: the text goes to a temporary file in the same folder, is flushed and
-// renamed over the target, so the old file stays whole if anything fails. A device or
-// pipe is written directly. Throws FileError naming the file and the reason.
+// Writes exactly `bytes` to `path` through an OutputFile: a regular file (or a new one)
+// is replaced at once by a finished copy, so the old file stays whole if anything fails.
+// Throws FileError naming the file and the reason.
 void SaveTextToFile(const std::string& path, std::string_view bytes);
 
 // The same with the system call that writes replaced, so tests can make a write fail.
-using WriteFunction = ssize_t (*)(int descriptor, const void* data, size_t count);
 void SaveTextToFile(const std::string& path, std::string_view bytes, WriteFunction write);
 
 // The Save and Save As commands: pull, ask for a name, write m_strModifiedTle.

@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as an element-set text, with a time change, a
 // real-time delta, a clock year and a working epoch day taken from the first bytes.
 // It runs the split, the conversion in both modes, the epoch display text and the
-// catalog routes, and stops on any difference between the light catalog route and
-// the conversion of the form. The sanitizers catch the rest.
+// catalog reader and route, and stops on any difference between a catalog set and the
+// conversion of the form. The sanitizers catch the rest.
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,46 +54,34 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
     if (state.m_bRealTimeMode) std::abort();  // a conversion that ran to its end clears it
 }
 
-// Every set of the text through the light route and through the form's conversion,
-// and the whole text adjusted over itself against the sets appended one by one.
+// Every set of the text through the catalog route and through the form's conversion.
 void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bool fixChecksums) {
-    std::string appended;
-    std::string buffer = text;
-    InPlaceCatalogWriter inPlace(buffer.data());
-    CatalogReader bufferReader(buffer);
-    CatalogSet bufferSet;
-    CatalogReader reader(text);
+    StringSource source(text);
+    CatalogReader reader(source);
     CatalogSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
-        if (bufferReader.Next(bufferSet) != step) std::abort();
         if (step != CatalogReader::Step::Set) continue;
-        appended += set.before;
-        inPlace.Put(bufferSet.before);
-        if (!AppendShiftedSet(set, shiftSeconds, fixChecksums, appended)) appended += set.Text();
-        if (!inPlace.PutShiftedSet(bufferSet, shiftSeconds, fixChecksums)) inPlace.Put(bufferSet.Text());
-        appended += set.line2End;
-        inPlace.Put(bufferSet.line2End);
+        std::string adjusted(set.Text().size(), '\0');
+        const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
+        if (shift.refusedField) continue;
+        // The split takes at most 100 characters for a title or line 1.
+        if (set.title.size() > kMaxLinePieceLength || set.line1.size() + set.line1End.size() > kMaxLinePieceLength) continue;
 
-        std::string light;
-        const bool converted = AppendShiftedSet(set, shiftSeconds, fixChecksums, light);
         ConversionState state;
         SilentForm form;
-        state.m_strOriginalTle = LoadedSetText(set);
+        state.m_strOriginalTle = (set.title.empty() ? "\n" : "") + std::string(set.Text());
         state.m_bTleLoaded = 1;
         state.m_nSeconds = static_cast<std::int32_t>(shiftSeconds);
         try {
             ConvertTle(state, form);
         } catch (const std::invalid_argument&) {
-            if (converted) std::abort();
-            continue;
+            std::abort();  // every catalog set is long enough for the split
         }
         if (fixChecksums) FixChecksums(state.m_strModifiedTle);
-        if (!converted || light != AdjustedSetText(state, set)) std::abort();
+        const std::string expected = state.m_strModifiedTle.substr(set.title.empty() ? 1 : 0) +
+                                     std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
+        if (adjusted != expected) std::abort();
     }
-    if (bufferReader.Next(bufferSet) != CatalogReader::Step::End) std::abort();
-    appended += reader.Rest();
-    inPlace.Put(bufferReader.Rest());
-    if (inPlace.Written() != appended) std::abort();
 }
 
 }  // namespace
@@ -112,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::invalid_argument&) {
     }
     ConvertBothModes(text, hours, minutes, seconds, realTimeDays, flags % 100);
-    CompareCatalogRoutes(text, seconds, flags & 0x80);
+    CompareCatalogRoutes(text, static_cast<std::int32_t>(seconds), flags & 0x80);
 
     ConversionState display;
     display.m_dEpochDay = epochDay;

@@ -1,5 +1,6 @@
-// Catalogs of many element sets: finding the sets, line checksums, and the light
-// conversion route checked against the conversion of the form on many generated sets.
+// Catalogs of many element sets: finding the sets a few lines at a time, line
+// checksums, and the catalog route checked against the conversion of the form on many
+// generated sets.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "conversion/catalog_conversion.h"
 #include "conversion/tle_checksum.h"
 #include "conversion/tle_conversion.h"
+#include "conversion/tle_layout.h"
 #include "tle_fixtures.h"
 
 namespace velmora {
@@ -22,22 +24,49 @@ using testing::Line2;
 const std::string kLine1 = Line1("08", "123.45678901");
 const std::string kLine2 = Line2("247.4627");
 
-// What the reader found, one entry per set or problem, in a form a failing test can show.
-std::vector<std::string> Walk(const std::string& text) {
+// A source that hands out a few bytes at a time, so that lines and sets straddle refills.
+class TrickleSource : public TextSource {
+public:
+    TrickleSource(std::string_view text, std::size_t step) : m_text(text), m_step(step) {}
+    std::size_t ReadSome(char* buffer, std::size_t capacity) override {
+        const std::size_t count = std::min({capacity, m_text.size(), m_step});
+        m_text.copy(buffer, count);
+        m_text.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_step;
+};
+
+// What the reader found, one entry per line or set, in a form a failing test can show.
+std::vector<std::string> Walk(TextSource& source) {
     std::vector<std::string> found;
-    CatalogReader reader(text);
+    CatalogReader reader(source);
     CatalogSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         if (step == CatalogReader::Step::Problem) {
             found.push_back("problem at " + std::to_string(reader.ProblemLine()));
-            continue;
+        } else if (step == CatalogReader::Step::Blank) {
+            found.push_back("blank[" + std::string(reader.BlankLine()) + "]");
+        } else {
+            found.push_back("set at " + std::to_string(set.firstLine) + " title[" + std::string(set.title) +
+                            "] line1[" + std::string(set.line1.substr(0, 2)) + "..." +
+                            std::to_string(set.line1.size()) + std::string(set.line1End) + "] line2[" +
+                            std::to_string(set.line2.size()) + "] end[" + std::string(set.line2End) + "]");
         }
-        found.push_back("set at " + std::to_string(set.firstLine) + " before[" + std::string(set.before) + "] title[" +
-                        std::string(set.title) + "] line1[" + std::string(set.line1.substr(0, 2)) + "..." +
-                        std::to_string(set.line1.size()) + "] line2[" + std::to_string(set.line2.size()) + "] end[" +
-                        std::string(set.line2End) + "]");
     }
-    found.push_back("rest[" + std::string(reader.Rest()) + "]");
+    return found;
+}
+
+std::vector<std::string> Walk(const std::string& text) {
+    StringSource whole(text);
+    const std::vector<std::string> found = Walk(whole);
+    for (const std::size_t step : {1, 7, 70}) {
+        TrickleSource trickle(text, step);
+        EXPECT_EQ(Walk(trickle), found) << "read " << step << " bytes at a time";
+    }
     return found;
 }
 
@@ -45,33 +74,45 @@ TEST(CatalogReader, FindsSetsTheirTitlesAndLineEnds) {
     using ::testing::ElementsAre;
     const std::string l1 = kLine1 + "\n", l1crlf = kLine1 + "\r\n";
     EXPECT_THAT(Walk("ISS\r\n" + l1crlf + kLine2 + "\r\n" + l1 + kLine2),
-                ElementsAre("set at 1 before[] title[ISS\r\n] line1[1 ...71] line2[69] end[\r\n]",
-                            "set at 4 before[] title[] line1[1 ...70] line2[69] end[]", "rest[]"));
-    // A blank line is carried over, never a title; trailing blank lines come last.
+                ElementsAre("set at 1 title[ISS\r\n] line1[1 ...69\r\n] line2[69] end[\r\n]",
+                            "set at 4 title[] line1[1 ...69\n] line2[69] end[]"));
+    // A blank line is carried over, never a title.
     EXPECT_THAT(Walk("\n  \n" + l1 + kLine2 + "\n\n"),
-                ElementsAre("set at 3 before[\n  \n] title[] line1[1 ...70] line2[69] end[\n]", "rest[\n]"));
+                ElementsAre("blank[\n]", "blank[  \n]", "set at 3 title[] line1[1 ...69\n] line2[69] end[\n]",
+                            "blank[\n]"));
     // "1 " directly followed by "2 " has no title, even after a title-like "1 " line.
     EXPECT_THAT(Walk("1 SAT\n" + l1 + kLine2.substr(0, 68) + "\n"),
-                ElementsAre("set at 1 before[] title[1 SAT\n] line1[1 ...70] line2[68] end[\n]", "rest[]"));
-    EXPECT_THAT(Walk(""), ElementsAre("rest[]"));
+                ElementsAre("set at 1 title[1 SAT\n] line1[1 ...69\n] line2[68] end[\n]"));
+    // Every column of every line is kept, also after column 69 and on long titles.
+    const std::string longTitle(300, 'T');
+    EXPECT_THAT(Walk(longTitle + "\n" + kLine1 + " more\n" + kLine2 + " more"),
+                ElementsAre("set at 1 title[" + longTitle + "\n] line1[1 ...74\n] line2[74] end[]"));
+    EXPECT_THAT(Walk(""), ElementsAre());
 }
 
 TEST(CatalogReader, NamesTheLinesThatAreNoSet) {
-    using ::testing::ElementsAre;
     const std::string l1 = kLine1 + "\n", l2 = kLine2 + "\n";
+    const std::string tooLong(kMaxCatalogLineLength + 1, 'x');
     const struct {
         const char* name;
         std::string text;
         std::vector<std::string> found;
     } kCases[] = {
         {"stray text between sets", l1 + l2 + "junk\n\n" + l1 + l2,
-         {"set at 1 before[] title[] line1[1 ...70] line2[69] end[\n]", "problem at 3",
-          "set at 5 before[\n] title[] line1[1 ...70] line2[69] end[\n]", "rest[]"}},
-        {"line 1 without line 2", "T\n" + l1 + "T2\n", {"problem at 1", "problem at 2", "problem at 3", "rest[]"}},
-        {"line 2 alone", l2, {"problem at 1", "rest[]"}},
-        {"title too long for the split", std::string(100, 'x') + "\n" + l1 + l2, {"problem at 1", "rest[]"}},
-        {"line 1 too long for the split", l1.substr(0, 69) + std::string(40, ' ') + "\n" + l2,
-         {"problem at 1", "rest[]"}},
+         {"set at 1 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 3", "blank[\n]",
+          "set at 5 title[] line1[1 ...69\n] line2[69] end[\n]"}},
+        {"line 1 without line 2", "T\n" + l1 + "T2\n", {"problem at 1", "problem at 2", "problem at 3"}},
+        {"line 2 alone", l2, {"problem at 1"}},
+        {"line 2 shorter than 68 columns, named by its own line", "T\n" + l1 + kLine2.substr(0, 67) + "\n" + l1 + l2,
+         {"problem at 3", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
+        {"line 1 shorter than 68 columns", "T\n" + kLine1.substr(0, 32) + "\n" + l2 + l1 + l2,
+         {"problem at 2", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
+        {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2,
+         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]"}},
+        {"a title longer than the limit", tooLong + "\n" + l1 + l2 + tooLong,
+         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 4"}},
+        {"the longest line allowed is a title", tooLong.substr(1) + "\r\n" + l1 + kLine2,
+         {"set at 1 title[" + tooLong.substr(1) + "\r\n] line1[1 ...69\n] line2[69] end[]"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -107,16 +148,19 @@ TEST(Checksum, FixRewritesColumn69OfBothLinesOnly) {
     EXPECT_THROW(FixChecksums(tooShort), std::invalid_argument);
 }
 
-// The conversion of the form on one set, as velmora-cli converts a single loaded text.
+// The conversion of the form on one set, as the desktop converts it when loaded alone;
+// a set without a title gets an empty title line, so that its lines land where the
+// split looks. The form cuts line 2 after column 69: the catalog keeps the rest.
 std::string ConvertedByTheForm(const CatalogSet& set, std::int64_t seconds, bool fixChecksums) {
     ConversionState state;
     SilentForm form;
-    state.m_strOriginalTle = LoadedSetText(set);
+    state.m_strOriginalTle = (set.title.empty() ? "\n" : "") + std::string(set.Text());
     state.m_bTleLoaded = 1;
     state.m_nSeconds = static_cast<std::int32_t>(seconds);
     ConvertTle(state, form);
     if (fixChecksums) FixChecksums(state.m_strModifiedTle);
-    return std::string(AdjustedSetText(state, set));
+    const std::string_view adjusted = std::string_view(state.m_strModifiedTle).substr(set.title.empty() ? 1 : 0);
+    return std::string(adjusted) + std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
 }
 
 // Fields as real catalogs have them, and now and then as no catalog should.
@@ -129,14 +173,15 @@ std::string RandomField(std::mt19937_64& random, const std::vector<std::string>&
 }
 
 // One set as catalogs have them, now and then with odd fields, a short line 1, a line 2
-// that is short or has more after column 69, without a title or without a last line end.
+// trimmed to 68 columns, text after column 69, without a title or a last line end.
+// Titles and lines stay within the 100 characters that the form's split takes.
 std::string RandomSetText(std::mt19937_64& random, int number) {
-    static const std::vector<std::string> oddYears = {"  ", "-1", "9x", "1e", "+5", "00", "99", "52", "56"};
+    static const std::vector<std::string> oddYears = {"  ", "-1", "9x", "1e", "+5", "00", "99", "52", "56", " 7"};
     static const std::vector<std::string> oddEpochs = {"           ", "1e300       ", "-5.5        ", "nan         ",
                                                        "366.99999999", "000.00000000", "0x1p3       ", "   12.5e-2  ",
-                                                       "inf"};
+                                                       "inf", "  1.50000000", "400.12345678"};
     static const std::vector<std::string> oddRaans = {"        ", "1e309   ", "-0.00001", " 359.999", "360.0000",
-                                                      "-inf",     "  .5e1  ", "0"};
+                                                      "-inf",     "  .5e1  ", "0",        "    .5  ", "720.5   "};
     static const std::vector<std::string> lineEnds = {"\n", "\r\n"};
     const std::string year = RandomField(random, oddYears, "%02.0f", 0, 99.4);
     const std::string epoch = RandomField(random, oddEpochs, "%012.8f", 1, 367);
@@ -145,74 +190,70 @@ std::string RandomSetText(std::mt19937_64& random, int number) {
     std::string line1 = Line1(year, epoch);
     std::string line2 = Line2(raan);
     if (random() % 16 == 0) line1.resize(2 + random() % (line1.size() - 2));  // short line 1
-    if (random() % 8 == 0) line2.resize(random() % 2 ? 68 : 67);          // trimmed or too short
-    if (random() % 16 == 0) line2 += "trailing";
+    if (random() % 16 == 0) line1 += " after 69";
+    if (random() % 8 == 0) line2.resize(68);  // trimmed checksum
+    if (random() % 8 == 0) line2 += " after 69";
     const std::string title = random() % 3 ? "SAT " + std::to_string(number) + end : "";
     return title + line1 + end + line2 + (random() % 2 ? end : "");
 }
 
-TEST(LightRoute, GivesTheBytesOfTheFormsConversion) {
+TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
     std::mt19937_64 random(20240213);
+    int accepted = 0;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = RandomSetText(random, i);
         const std::int64_t seconds = random() % 4 ? static_cast<std::int64_t>(random() % 72001) - 36000
                                                   : static_cast<std::int32_t>(random());
         const bool fix = random() % 2;
 
-        CatalogReader reader(text);
+        StringSource source(text);
+        CatalogReader reader(source);
         CatalogSet set;
-        ASSERT_EQ(reader.Next(set), CatalogReader::Step::Set) << text;
-        std::string light = "kept";
-        const bool converted = AppendShiftedSet(set, seconds, fix, light);
-        std::string expected;
-        try {
-            expected = "kept" + ConvertedByTheForm(set, seconds, fix);
-        } catch (const std::invalid_argument&) {
-            EXPECT_FALSE(converted) << text;
-            EXPECT_EQ(light, "kept");
+        if (reader.Next(set) != CatalogReader::Step::Set) {
+            EXPECT_THAT(reader.ProblemMessage(), ::testing::ContainsRegex("^line [12] has [0-9]+ columns")) << text;
             continue;
         }
-        ASSERT_TRUE(converted) << text;
-        ASSERT_EQ(light, expected) << text << "\nshift " << seconds << " s";
+        std::string adjusted(set.Text().size(), '\0');
+        const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(seconds), fix, adjusted.data());
+        if (shift.refusedField) {
+            // Only a field that is no plain decimal is refused.
+            EXPECT_FALSE(IsPlainDecimal(shift.refusedText)) << text;
+            continue;
+        }
+        ++accepted;
+        ASSERT_EQ(adjusted, ConvertedByTheForm(set, seconds, fix)) << text << "\nshift " << seconds << " s";
     }
+    EXPECT_GT(accepted, 10000);
 }
 
-// A whole catalog adjusted over itself in its buffer gives the bytes of the sets
-// appended one by one to a separate text. Sets that come out shorter (a line 2 with more
-// after column 69) make every later set move towards the front.
-TEST(LightRoute, RewritingACatalogInPlaceGivesTheAppendedBytes) {
-    const std::vector<std::string> between = {"", "", "", "\n", "  \r\n", "junk\n", "\n\n"};
-    std::mt19937_64 random(5150);
-    for (int catalog = 0; catalog < 40; ++catalog) {
-        std::string text;
-        for (int i = 0; i < 500; ++i) text += between[random() % between.size()] + RandomSetText(random, i);
-        text += between[random() % between.size()];
-        const auto seconds = static_cast<std::int64_t>(random() % 72001) - 36000;
-        const bool fix = random() % 2;
-
-        std::string expected;
-        CatalogReader reader(text);
+TEST(CatalogRoute, RefusesFieldsThatAreNoPlainDecimal) {
+    const struct {
+        std::string year, epoch, raan;
+        const char* field;
+        const char* text;
+    } kCases[] = {
+        {"08", "nan         ", "247.4627", "epoch", "nan         "},
+        {"08", "1e2         ", "247.4627", "epoch", "1e2         "},
+        {"08", "0x10        ", "247.4627", "epoch", "0x10        "},
+        {"08", "            ", "247.4627", "epoch", "            "},
+        {"08", "123.45678901", "inf     ", "RAAN", "inf     "},
+        {"08", "123.45678901", "1e308   ", "RAAN", "1e308   "},
+        {"08", "123.45678901", "24x.4627", "RAAN", "24x.4627"},
+        {"ab", "123.45678901", "247.4627", "year", "ab"},
+        {"  ", "123.45678901", "247.4627", "year", "  "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = Line1(c.year, c.epoch) + "\n" + Line2(c.raan);
+        StringSource source(text);
+        CatalogReader reader(source);
         CatalogSet set;
-        for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
-            if (step == CatalogReader::Step::Problem) continue;
-            expected += set.before;
-            if (!AppendShiftedSet(set, seconds, fix, expected)) expected += set.Text();
-            expected += set.line2End;
-        }
-        expected += reader.Rest();
-
-        std::string buffer = text;
-        InPlaceCatalogWriter writer(buffer.data());
-        CatalogReader inPlace(buffer);
-        for (CatalogReader::Step step; (step = inPlace.Next(set)) != CatalogReader::Step::End;) {
-            if (step == CatalogReader::Step::Problem) continue;
-            writer.Put(set.before);
-            if (!writer.PutShiftedSet(set, seconds, fix)) writer.Put(set.Text());
-            writer.Put(set.line2End);
-        }
-        writer.Put(inPlace.Rest());
-        ASSERT_EQ(writer.Written(), expected) << "catalog " << catalog;
-        ASSERT_LT(expected.size(), text.size()) << "no set came out shorter: nothing moved";
+        ASSERT_EQ(reader.Next(set), CatalogReader::Step::Set);
+        std::string adjusted(text.size(), '\0');
+        const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(60), false, adjusted.data());
+        ASSERT_NE(shift.refusedField, nullptr);
+        EXPECT_STREQ(shift.refusedField, c.field);
+        EXPECT_EQ(shift.refusedText, c.text);
     }
 }
 

@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_folder.h"
 #include "tle_fixtures.h"
@@ -42,11 +48,13 @@ const std::string kAdjusted = "ISS (ZARYA)\r\n" + Line1("08", "123.51928902") + 
 
 TEST_F(CliTest, PrintsTheAdjustedBytesAndNothingElse) {
     const std::string file = folder.Write("any name.txt", kWorkedExample);
-    const std::string kArguments[] = {"--hours 1 --minutes 30 " + Quoted(file), "--minutes=90 " + Quoted(file),
-                                      "--hours 2 --minutes -30 -"};
+    const std::string kArguments[] = {"--form --hours 1 --minutes 30 " + Quoted(file),
+                                      "--form --minutes=90 " + Quoted(file), "--form --hours 2 --minutes -30 -",
+                                      "--hours 1 --minutes 30 -"};  // the catalog route, one set without a last line end
+    const std::string input = kWorkedExample.substr(0, kWorkedExample.size() - 2);
     for (const std::string& arguments : kArguments) {
         SCOPED_TRACE(arguments);
-        const CliRun run = Cli(arguments, kWorkedExample);
+        const CliRun run = Cli(arguments, arguments.find("--form") == 0 ? kWorkedExample : input);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, kAdjusted);
         EXPECT_EQ(run.err, "");
@@ -54,7 +62,7 @@ TEST_F(CliTest, PrintsTheAdjustedBytesAndNothingElse) {
 }
 
 TEST_F(CliTest, JsonReportsTheFormsTexts) {
-    const CliRun run = Cli("--hours=-2 --seconds 15 --json -", kWorkedExample + "\xE9");
+    const CliRun run = Cli("--form --hours=-2 --seconds 15 --json -", kWorkedExample + "\xE9");
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["adjustedTle"], "ISS (ZARYA)\r\n" + Line1("08", "123.37362930") + "\r\n" + Line2("217.4432"));
@@ -65,13 +73,13 @@ TEST_F(CliTest, JsonReportsTheFormsTexts) {
     EXPECT_EQ(report["shiftSeconds"], -7185);
     EXPECT_EQ(report["mode"], "user");
 
-    const CliRun latin1 = Cli("--json -", "\xB0 title\n" + Line1("08", "123.45678901") + "\n" + Line2("247.4627"));
+    const CliRun latin1 = Cli("--form --json -", "\xB0 title\n" + Line1("08", "123.45678901") + "\n" + Line2("247.4627"));
     EXPECT_EQ(nlohmann::json::parse(latin1.out)["adjustedTle"].get<std::string>().substr(0, 2), "\u00B0");
 }
 
 TEST_F(CliTest, OutputFileReceivesTheBytes) {
     const std::string out = folder.Write("out.tce", std::string(1000, 'o'));
-    const CliRun run = Cli("--hours 1 --minutes 30 -o " + Quoted(out) + " -", kWorkedExample);
+    const CliRun run = Cli("--form --hours 1 --minutes 30 -o " + Quoted(out) + " -", kWorkedExample);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadBytes(out), kAdjusted);
@@ -79,7 +87,7 @@ TEST_F(CliTest, OutputFileReceivesTheBytes) {
 
 TEST_F(CliTest, NowShiftsToTheGivenInstant) {
     const std::string set = "ISS\n" + Line1("09", "044.50000000") + "\n" + Line2("247.4627") + "\n";
-    const CliRun run = Cli("--hours 1 --now 2009-02-13T23:31:30Z --json -", set);
+    const CliRun run = Cli("--form --hours 1 --now 2009-02-13T23:31:30Z --json -", set);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["mode"], "real-time");
@@ -91,7 +99,7 @@ TEST_F(CliTest, NowShiftsToTheGivenInstant) {
 }
 
 TEST_F(CliTest, RealTimeUsesTheSystemClock) {
-    const CliRun run = Cli("--real-time --json -", kWorkedExample);
+    const CliRun run = Cli("--form --real-time --json -", kWorkedExample);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["mode"], "real-time");
 }
@@ -106,8 +114,11 @@ TEST_F(CliTest, FailuresGiveAMessageAndNoOutput) {
     };
     const Case kCases[] = {
         {"missing file", Quoted(folder.Path("missing.tle")), "", 1, "missing.tle"},
-        {"text too short", "-", "ISS\n1 25544U\n2 25544", 1, "line 2"},
-        {"empty input", "-", "", 1, "element set"},
+        {"text too short for the form", "--form -", "ISS\n1 25544U\n2 25544", 1, "line 2"},
+        {"text too short", "-", "ISS\n1 25544U\n2 25544", 1, "line 2: line 1 has 8 columns"},
+        {"empty input", "-", "", 1, "no element set found"},
+        {"empty input for the form", "--form -", "", 1, "element set"},
+        {"--form and --all", "--form --all -", kWorkedExample, 2, "usage"},
         {"hours not a number", "--hours x -", kWorkedExample, 2, "usage"},
         {"hours beyond 32 bits", "--hours 2147483648 -", kWorkedExample, 2, "usage"},
         {"unknown option", "--days 3 -", kWorkedExample, 2, "usage"},
@@ -133,10 +144,20 @@ TEST_F(CliTest, AFailedSaveKeepsTheOldFile) {
     const CliRun failed = Cli("-o " + Quoted(shortInput) + " -", "too short");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(ReadBytes(shortInput), "previous");
+    const CliRun failedForm = Cli("--form -o " + Quoted(shortInput) + " -", "too short");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(ReadBytes(shortInput), "previous");
 }
 
-TEST_F(CliTest, HelpAndVersion) {
-    EXPECT_THAT(Cli("--help").out, HasSubstr("--hours"));
+TEST_F(CliTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
+    const CliRun help = Cli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: velmora-cli ", 0), 0u);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_THAT(help.out, HasSubstr("[-o OUT]"));
+    EXPECT_THAT(help.out, HasSubstr("-o, --output OUT"));
+    EXPECT_THAT(help.out, HasSubstr("--form"));
     const CliRun version = Cli("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.out, HasSubstr("velmora-cli"));
@@ -159,7 +180,7 @@ TEST_F(CliTest, AllAdjustsEverySetAsIfEachWereLoadedAlone) {
     for (std::size_t i = 0; i < std::size(kCatalogSets); ++i) {
         // A set without a title is loaded alone with an empty title line, which its output keeps first.
         const bool untitled = kCatalogSets[i].rfind("1 ", 0) == 0;
-        const CliRun alone = Cli("--hours 1 --minutes 30 -", (untitled ? "\n" : "") + kCatalogSets[i]);
+        const CliRun alone = Cli("--form --hours 1 --minutes 30 -", (untitled ? "\n" : "") + kCatalogSets[i]);
         ASSERT_EQ(alone.status, 0) << alone.err;
         expected += alone.out.substr(untitled ? 1 : 0) + expectedEnds[i];
     }
@@ -197,7 +218,7 @@ TEST_F(CliTest, AllWithJsonGivesOneObjectPerSet) {
     const std::string kNow = "--now 2009-02-13T23:31:30Z --json ";
     auto realTime = nlohmann::json::parse(Cli("--all " + kNow + "-", kCatalog).out);
     realTime[0].erase("line");
-    EXPECT_EQ(realTime[0], nlohmann::json::parse(Cli(kNow + "-", kWorkedExample).out));
+    EXPECT_EQ(realTime[0], nlohmann::json::parse(Cli("--form " + kNow + "-", kWorkedExample).out));
 }
 
 TEST_F(CliTest, AllRefusesTheWholeCatalogForOneBadSet) {
@@ -207,7 +228,7 @@ TEST_F(CliTest, AllRefusesTheWholeCatalogForOneBadSet) {
         std::string input;
         const char* message;
     } kCases[] = {
-        {"line 2 too short in the set at line 10", kCatalog + "\n" + shortSet, "element set at line 10: "},
+        {"line 2 too short in the set at line 10", kCatalog + "\n" + shortSet, "line 12: line 2 has 60 columns"},
         {"stray line 4", kCatalogSets[0] + "\r\n" + "stray\n\n" + kCatalogSets[1], "line 4: not part of an element set"},
         {"line 1 without line 2", kCatalogSets[0] + "\r\n" + kPublished1 + "\n", "line 4: line 1 is not followed"},
         {"no set at all", "\n\n", "no element set found"},
@@ -235,11 +256,13 @@ TEST_F(CliTest, FromToIsTheChangeTypedAsHoursMinutesSeconds) {
         {"2024-03-01T10:00:00Z", "2024-03-01T07:59:45Z", "--hours=-2 --minutes=0 --seconds=-15"},
         {"2023-12-31T23:59:59Z", "2024-03-01T00:00:01Z", "--hours 1440 --seconds 2"},  // across a leap day
         {"2024-03-01T10:00:00Z", "2024-03-01T10:00:00Z", ""},
+        {"2024-03-01T10:00:00.25+00:00", "2024-03-01T11:30:00.75Z", "--hours 1 --minutes 30 --seconds 1"},
+        {"2024-03-01T10:00:00.5Z", "2024-03-01T09:59:59Z", "--seconds=-2"},  // half a second away from zero
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.typed);
-        const CliRun fromTo = Cli(std::string("--json --from ") + c.from + " --to " + c.to + " -", kWorkedExample);
-        const CliRun typed = Cli(std::string("--json ") + c.typed + " -", kWorkedExample);
+        const CliRun fromTo = Cli(std::string("--form --json --from ") + c.from + " --to " + c.to + " -", kWorkedExample);
+        const CliRun typed = Cli(std::string("--form --json ") + c.typed + " -", kWorkedExample);
         ASSERT_EQ(fromTo.status, 0) << fromTo.err;
         EXPECT_EQ(fromTo.out, typed.out);
     }
@@ -266,11 +289,11 @@ TEST_F(CliTest, FixChecksumsRewritesColumn69) {
     // Epoch 264.58032529 and RAAN 270.0243: the digit sums give 3 and 3.
     const std::string fixed = "SAT\n1 25544U 98067A   08264.58032529 -.00002182  00000-0 -11606-4 0  2923\n"
                               "2 25544  51.6416 270.0243 0006703 130.5360 325.0288 15.72125391563533";
-    EXPECT_EQ(Cli("--fix-checksums --minutes 90 -", set).out, fixed);
-    EXPECT_EQ(Cli("--fix-checksums --all --minutes 90 -", set + set).out, fixed + "\n" + fixed + "\n");
-    EXPECT_EQ(nlohmann::json::parse(Cli("--fix-checksums --json --minutes 90 -", set).out)["adjustedTle"], fixed);
+    EXPECT_EQ(Cli("--form --fix-checksums --minutes 90 -", set).out, fixed);
+    EXPECT_EQ(Cli("--fix-checksums --minutes 90 -", set + set).out, fixed + "\n" + fixed + "\n");
+    EXPECT_EQ(nlohmann::json::parse(Cli("--form --fix-checksums --json --minutes 90 -", set).out)["adjustedTle"], fixed);
     // Off by default: the loaded checksums stay.
-    EXPECT_EQ(Cli("--minutes 90 -", set).out.back(), '7');
+    EXPECT_EQ(Cli("--form --minutes 90 -", set).out.back(), '7');
 }
 
 TEST_F(CliTest, CheckWarnsAboutWrongChecksumsAndChangesNothing) {
@@ -286,7 +309,291 @@ TEST_F(CliTest, CheckWarnsAboutWrongChecksumsAndChangesNothing) {
     EXPECT_EQ(run.err,
               "velmora-cli: warning: standard input: element set at line 4: line 1 checksum is '5', its digits "
               "give '7'; line 2 has only 68 columns, no checksum in column 69\n");
-    EXPECT_THAT(Cli("--check -", bad).err, HasSubstr("element set at line 1: line 1 checksum is '5'"));
+    EXPECT_THAT(Cli("--form --check -", bad).err, HasSubstr("element set at line 1: line 1 checksum is '5'"));
+}
+
+// A catalog of `count` generated sets, titled, LF line ends.
+std::string GeneratedCatalog(std::size_t count) {
+    std::string catalog;
+    for (std::size_t i = 0; i < count; ++i) catalog += "SAT " + std::to_string(i) + "\n" + kPublished1 + "\n" + kPublished2 + "\n";
+    return catalog;
+}
+
+// The faults of the old default, each with what a user now gets.
+TEST_F(CliTest, TheDefaultConvertsEverySetOfTheInput) {
+    const std::string catalogPath = folder.Write("catalog.tle", kCatalog + "\n");
+    const std::string expected = Cli("--all --hours 1 -", kCatalog + "\n").out;
+    // Forgetting --all no longer replaces a catalog with its first set.
+    EXPECT_EQ(Cli("--hours 1 " + Quoted(catalogPath) + " -o " + Quoted(catalogPath)).status, 0);
+    EXPECT_EQ(ReadBytes(catalogPath), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 9);
+
+    // A plain two-line set, as many sources publish them.
+    const CliRun twoLines = Cli("--minutes 90 -", kPublished1 + "\n" + kPublished2 + "\n");
+    EXPECT_EQ(twoLines.status, 0);
+    EXPECT_EQ(twoLines.out, "1 25544U 98067A   08264.58032529 -.00002182  00000-0 -11606-4 0  2927\n"
+                            "2 25544  51.6416 270.0243 0006703 130.5360 325.0288 15.72125391563537\n");
+
+    // Text after column 69 stays on every line, line 2 included.
+    const CliRun trailing = Cli("--minutes 90 -", "T x\n" + kPublished1 + " a\n" + kPublished2 + " b\r\n");
+    EXPECT_EQ(trailing.out, "T x\n1 25544U 98067A   08264.58032529 -.00002182  00000-0 -11606-4 0  2927 a\n"
+                            "2 25544  51.6416 270.0243 0006703 130.5360 325.0288 15.72125391563537 b\r\n");
+}
+
+TEST_F(CliTest, FieldsThatAreNoNumberRefuseTheInput) {
+    const struct {
+        std::string input;
+        const char* message;
+    } kCases[] = {
+        {"T\n" + Line1("08", "nan         ") + "\n" + Line2("247.4627") + "\n", "line 2: the epoch field 'nan         '"},
+        {"T\n" + Line1("08", "123.45678901") + "\n" + Line2("inf     ") + "\n", "line 3: the RAAN field 'inf     '"},
+        {"T\n" + Line1("08", "1e308       ") + "\n" + Line2("247.4627") + "\n", "line 2: the epoch field '1e308"},
+        {"T\n" + Line1("0x", "123.45678901") + "\n" + Line2("247.4627") + "\n", "line 2: the year field '0x'"},
+        {"T\n" + Line1("08", "abc         ") + "\n" + Line2("247.4627") + "\n", "the epoch field 'abc         ' is not a number"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.message);
+        const std::string out = folder.Write("out.tce", "previous");
+        const CliRun run = Cli("--hours 1 -o " + Quoted(out) + " -", c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(out), "previous");
+        const CliRun toStdout = Cli("--hours 1 -", c.input);
+        EXPECT_EQ(toStdout.status, 1);
+        EXPECT_EQ(toStdout.out, "");
+    }
+}
+
+TEST_F(CliTest, BadTimeValuesAreUsageErrors) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } kCases[] = {
+        {"--hours ''", "--hours: '' is not a whole decimal number"},
+        {"--hours 0x10", "'0x10'"},
+        {"--minutes 1e3", "'1e3'"},
+        {"--seconds '+ 5'", "'+ 5'"},
+        {"--seconds 5.0", "'5.0'"},
+        {"--now 2016-12-31T23:59:60Z", "leap seconds are not counted"},
+        {"--from 2016-12-31T23:59:60Z --to 2017-01-01T00:00:00Z", "leap seconds are not counted"},
+        {"--now 2024-01-01T00:00:00+01:00", "is not a UTC instant"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(std::string(c.arguments) + " -", kWorkedExample);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+    }
+    // Fractions of a second and +00:00: the clock shows the second that has begun.
+    EXPECT_EQ(Cli("--now 2009-02-13T23:31:30.999+00:00 -", kWorkedExample).out,
+              Cli("--now 2009-02-13T23:31:30Z -", kWorkedExample).out);
+}
+
+TEST_F(CliTest, AtMostTenLineErrorsThenACount) {
+    std::string junk;
+    for (int i = 0; i < 25; ++i) junk += "junk\n";
+    const CliRun run = Cli("-", junk + GeneratedCatalog(1));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 11);
+    EXPECT_THAT(run.err, HasSubstr("line 10: not part of an element set"));
+    EXPECT_THAT(run.err, ::testing::EndsWith("velmora-cli: \u2026 and 15 more\n"));
+}
+
+TEST_F(CliTest, LongLinesAreRefusedAndAnyLengthOfInputStreams) {
+    const CliRun longLine = Cli("-", GeneratedCatalog(2) + std::string(5000, 'x') + "\n" + GeneratedCatalog(1));
+    EXPECT_EQ(longLine.status, 1);
+    EXPECT_THAT(longLine.err, HasSubstr("line 7: the line is longer than 4096 characters"));
+
+    // More than the 64 MiB that --form reads: the catalog streams through.
+    const std::string large = GeneratedCatalog(450000);
+    ASSERT_GT(large.size(), 64u * 1024 * 1024);
+    const std::string path = folder.Write("large.tle", large);
+    const std::string out = folder.Path("large.tce");
+    const CliRun run = Cli("--minutes 1 -o " + Quoted(out) + " " + Quoted(path));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::filesystem::file_size(out), large.size());
+    const CliRun form = Cli("--form " + Quoted(path));
+    EXPECT_EQ(form.status, 1);
+    EXPECT_THAT(form.err, HasSubstr("is larger than 64 MiB"));
+}
+
+TEST_F(CliTest, WarnsWhenAShiftLeavesTheYearOfTheResult) {
+    const std::string set = "T\n" + Line1("07", "365.00000000") + "\n" + Line2("247.4627") + "\n";
+    const CliRun run = Cli("--hours 10000 -", set);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, HasSubstr("08416.66666668"));  // written as the form writes it
+    EXPECT_THAT(run.err, HasSubstr("warning: standard input: line 1: the shifted epoch, day 416.66666668 of year 08"));
+    EXPECT_THAT(Cli("--form --hours 10000 -", set).err, HasSubstr("day 416.66666668 of year 08, lies outside"));
+    EXPECT_EQ(Cli("--hours 1000 -", set).err, "");
+}
+
+TEST_F(CliTest, FixChecksumsLeavesTheLineEndOfAShortLine2) {
+    const std::string set = "SAT\r\n" + kPublished1 + "\r\n" + kPublished2.substr(0, 68) + "\r\n";
+    for (const char* route : {"--form ", ""}) {
+        SCOPED_TRACE(route);
+        const CliRun run = Cli(std::string(route) + "--fix-checksums --minutes 90 -", set);
+        EXPECT_THAT(run.out, HasSubstr(kPublished2.substr(0, 17) + "270.0243" + kPublished2.substr(25, 43) + "\r"));
+    }
+}
+
+// Output named by a descriptor is written to that descriptor: >> keeps appending.
+TEST_F(CliTest, DescriptorPathsAreWrittenAsTheyAre) {
+    const std::string set = kPublished1 + "\n" + kPublished2 + "\n";
+    const std::string in = folder.Write("in.tle", set);
+    const std::string adjusted = Cli("--minutes 1 -", set).out;
+    const struct {
+        const char* out;
+        const char* redirection;
+    } kCases[] = {
+        {"/dev/stdout", ">>"}, {"/dev/stderr", "2>>"}, {"/dev/fd/1", ">>"}, {"/proc/self/fd/1", ">>"}, {"/dev/fd/5", "5>>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.out);
+        const std::string log = folder.Write("log.txt", "earlier\n");
+        const std::string command = std::string("'") + VELMORA_CLI_PATH + "' --minutes 1 -o " + c.out + " " +
+                                    Quoted(in) + " " + c.redirection + Quoted(log);
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadBytes(log), "earlier\n" + adjusted);
+        EXPECT_FALSE(std::filesystem::is_symlink(log));
+    }
+}
+
+TEST_F(CliTest, FailedWritesToStandardOutputAreReported) {
+    const std::string in = folder.Write("in.tle", GeneratedCatalog(2000));
+    const std::string cli = std::string("'") + VELMORA_CLI_PATH + "' " + Quoted(in);
+    const std::string err = folder.Path("err");
+    const struct {
+        const char* name;
+        std::string command;
+        const char* reason;
+    } kCases[] = {
+        {"full device", cli + " > /dev/full 2> " + Quoted(err), "No space left on device"},
+        {"closed", cli + " >&- 2> " + Quoted(err), "Bad file descriptor"},
+        {"reader gone, SIGPIPE ignored",
+         "bash -c \"trap '' PIPE; " + cli + " 2> " + Quoted(err) + " | true; exit \\${PIPESTATUS[0]}\"", "Broken pipe"},
+        {"--form, full device", "'" + std::string(VELMORA_CLI_PATH) + "' --form " + Quoted(in) + " > /dev/full 2> " + Quoted(err),
+         "No space left on device"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int raw = std::system(c.command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(err), std::string("velmora-cli: cannot write standard output: ") + c.reason + "\n");
+    }
+}
+
+TEST_F(CliTest, OutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    const std::string big = folder.Write("big.tle", std::string(60 * 1024 * 1024, 'x'));
+    const std::string command = "ulimit -v 50000; '" + std::string(VELMORA_CLI_PATH) + "' --form " + Quoted(big) +
+                                " > /dev/null 2> " + Quoted(folder.Path("err"));
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadBytes(folder.Path("err")), "velmora-cli: out of memory\n");
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status;
+}
+
+TEST_F(CliTest, LinksAreKeptAndTheirTargetsReplaced) {
+    const std::string set = kPublished1 + "\n" + kPublished2 + "\n";
+    const std::string adjusted = Cli("--minutes 1 -", set).out;
+    const std::string target = folder.Write("target.tle", "old");
+    std::filesystem::create_symlink("target.tle", folder.Path("link.tle"));
+    EXPECT_EQ(Cli("--minutes 1 -o " + Quoted(folder.Path("link.tle")) + " -", set).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.tle")));
+    EXPECT_EQ(ReadBytes(target), adjusted);
+
+    // A dangling link gets its target created.
+    std::filesystem::create_symlink("new/made.tle", folder.Path("dangling.tle"));
+    std::filesystem::create_directory(folder.Path("new"));
+    EXPECT_EQ(Cli("--minutes 1 -o " + Quoted(folder.Path("dangling.tle")) + " -", set).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("dangling.tle")));
+    EXPECT_EQ(ReadBytes(folder.Path("new/made.tle")), adjusted);
+}
+
+TEST_F(CliTest, TheReplacedFileKeepsItsOwnerAndModeWithoutSetIdBits) {
+    const std::string set = kPublished1 + "\n" + kPublished2 + "\n";
+    const std::string path = folder.Write("owned.tle", "old");
+    ::chmod(path.c_str(), 06755);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOtherUser = 4242;
+    constexpr gid_t kOtherGroup = 4343;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    ::chmod(path.c_str(), 06755);  // chown clears the set-id bits
+    ASSERT_EQ(StatusOf(path).st_mode & 07777, 06755u);
+    EXPECT_EQ(Cli("-o " + Quoted(path) + " -", set).status, 0);
+    const struct stat after = StatusOf(path);
+    EXPECT_EQ(after.st_mode & 07777, 0755u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, kOtherUser);
+        EXPECT_EQ(after.st_gid, kOtherGroup);
+    }
+
+    // A new file takes the umask, as any new file.
+    const std::string created = folder.Path("created.tle");
+    const std::string command = "umask 027; '" + std::string(VELMORA_CLI_PATH) + "' -o " + Quoted(created) + " " +
+                                Quoted(folder.Write("in.tle", set));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(StatusOf(created).st_mode & 07777, 0640u);
+}
+
+TEST_F(CliTest, AFileItsOwnerMayNotWriteIsRefused) {
+    // As the shell refuses `>`; root may write anything, so the run is made as another user.
+    std::filesystem::permissions(folder.Root(), std::filesystem::perms::all);
+    const std::string path = folder.Write("readonly.tle", "old");
+    const std::string in = folder.Write("in.tle", kPublished1 + "\n" + kPublished2 + "\n");
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (::geteuid() == 0) ::chown(path.c_str(), 65534, 65534);
+    ::chmod(path.c_str(), 0444);
+    const std::string command = asUser + "'" + VELMORA_CLI_PATH + "' -o " + Quoted(path) + " " + Quoted(in) + " 2> " +
+                                Quoted(folder.Path("err"));
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadBytes(folder.Path("err")), "velmora-cli: cannot write '" + path + "': Permission denied\n");
+    EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// A signal in the middle of a large -o leaves the old file and nothing beside it. The
+// input comes through a FIFO that is kept open, so the run is still writing when hit.
+TEST_F(CliTest, ASignalMidWriteLeavesNothingBehind) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        TempFolder run;
+        const std::string out = run.Write("out.tce", "previous");
+        const std::string fifo = run.Path("in.fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (const int reset : {SIGINT, SIGTERM, SIGHUP}) std::signal(reset, SIG_DFL);  // as from a terminal
+            ::execl(VELMORA_CLI_PATH, VELMORA_CLI_PATH, "-o", out.c_str(), fifo.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        const std::string sets = GeneratedCatalog(20000);  // several megabytes: flushed to the temporary
+        ASSERT_EQ(::write(writer, sets.data(), sets.size()), static_cast<ssize_t>(sets.size()));
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(writer);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(ReadBytes(out), "previous");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(run.Root())) left.push_back(entry.path().filename());
+        EXPECT_THAT(left, ::testing::UnorderedElementsAre("out.tce", "in.fifo"));
+    }
 }
 
 }  // namespace

@@ -128,11 +128,10 @@ ReadResult ReadPipe(const std::string& bytes, Read read) {
     return result;
 }
 
-TEST(CatalogReading, TheCatalogBufferHoldsWhatTheTextReaderReads) {
+TEST(ElementSetReading, AFileAndAPipeGiveTheTextUpToTheFirstZeroByte) {
     TempFolder folder;
     const auto asText = [](int descriptor) { return ReadElementSetText(descriptor, "catalog"); };
-    const auto asCatalog = [](int descriptor) { return std::string(ReadCatalogText(descriptor, "catalog").View()); };
-    std::string large;  // several large pages of sets
+    std::string large;  // many megabytes of sets
     while (large.size() < 5 * 1024 * 1024 + 77) large += kWorkedExample;
     const struct {
         const char* name;
@@ -148,18 +147,15 @@ TEST(CatalogReading, TheCatalogBufferHoldsWhatTheTextReaderReads) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Write("catalog.tle", c.bytes);
-        const ReadResult expected = ReadFile(path, asText);
-        EXPECT_EQ(expected.text, c.bytes.substr(0, c.bytes.find('\0')));
-        EXPECT_EQ(ReadFile(path, asCatalog), expected);
-        EXPECT_EQ(ReadPipe(c.bytes, asCatalog), expected);
+        const ReadResult fromFile = ReadFile(path, asText);
+        EXPECT_EQ(fromFile.text, c.bytes.substr(0, c.bytes.find('\0')));
+        EXPECT_EQ(ReadPipe(c.bytes, asText), fromFile);
     }
 
     // One byte more is refused, whether the size is known beforehand or only found by reading.
     const std::string tooLarge(kMaxElementSetFileBytes + 1, 'x');
     const ReadResult refused = ReadFile(folder.Write("large.tle", tooLarge), asText);
     EXPECT_THAT(refused.error, ::testing::HasSubstr("is larger than 64 MiB"));
-    EXPECT_EQ(ReadFile(folder.Path("large.tle"), asCatalog), refused);
-    EXPECT_EQ(ReadPipe(tooLarge, asCatalog), refused);
     EXPECT_EQ(ReadPipe(tooLarge, asText), refused);
 }
 

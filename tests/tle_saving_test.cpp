@@ -6,9 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/file_errors.h"
+#include "files/output_file.h"
 #include "files/tle_saving.h"
 #include "recording_form.h"
 #include "temp_folder.h"
@@ -150,6 +153,56 @@ TEST(OnFileSave, CancelWritesNothingAndAFailureIsShown) {
     OnFileSave(state, form);
     ASSERT_EQ(form.errors.size(), 1u);
     EXPECT_THAT(form.errors[0], HasSubstr("missing/out.tce"));
+}
+
+// Both kinds of temporary: nothing beside the target after a commit or a failure.
+TEST(OutputFile, LeavesOnlyTheTargetWhateverTheTemporary) {
+    for (const Temporary kind : {Temporary::UnnamedWherePossible, Temporary::Named}) {
+        TempFolder folder;
+        const std::string path = folder.Write("sat.tce", "old");
+        {
+            OutputFile dropped = OutputFile::Open(path, nullptr, kind);
+            dropped.Write(std::string(3 * 1024 * 1024, 'x'));  // flushed to the temporary
+            EXPECT_EQ(EntriesIn(folder.Root()), kind == Temporary::Named ? 2u : 1u);
+        }
+        EXPECT_EQ(ReadBytes(path), "old");
+        OutputFile kept = OutputFile::Open(path, nullptr, kind);
+        kept.Write("new");
+        kept.Commit();
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(EntriesIn(folder.Root()), 1u);
+    }
+}
+
+// A named temporary is removed by the signals that end a process, which then ends as
+// the signal says.
+TEST(OutputFile, ANamedTemporaryGoesWithTheSignalThatEndsTheProcess) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        const std::string path = folder.Write("sat.tce", "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            OutputFile output = OutputFile::Open(path, nullptr, Temporary::Named);
+            output.Write(std::string(3 * 1024 * 1024, 'x'));
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(EntriesIn(folder.Root()), 2u);  // the temporary is there while writing
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(ReadBytes(path), "old");
+        EXPECT_EQ(EntriesIn(folder.Root()), 1u);
+    }
 }
 
 }  // namespace

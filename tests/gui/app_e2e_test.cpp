@@ -213,7 +213,7 @@ TEST_F(EndToEndTest, OpenAdjustAndSaveWithRealInputMatchesTheCommandLineTool) {
         << "no save dialog, or it did not take the path";
     ASSERT_TRUE(WaitFor([&] { return !ReadBytes(saved).empty(); })) << "nothing was saved";
 
-    ASSERT_TRUE(Shell(std::string(VELMORA_CLI_PATH) + " --hours 2 -o " + Quote(expected) + " " + Quote(input)));
+    ASSERT_TRUE(Shell(std::string(VELMORA_CLI_PATH) + " --form --hours 2 -o " + Quote(expected) + " " + Quote(input)));
     const std::string cliBytes = ReadBytes(expected);
     ASSERT_FALSE(cliBytes.empty());
     EXPECT_EQ(ReadBytes(saved), cliBytes);

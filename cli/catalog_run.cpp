@@ -1,0 +1,132 @@
+#include "cli/catalog_run.h"
+
+#include <cstring>
+
+#include "cli/cli_io.h"
+#include "cli/json_report.h"
+#include "cli/line_messages.h"
+#include "conversion/catalog_conversion.h"
+#include "conversion/fixed_format.h"
+#include "conversion/tle_checksum.h"
+#include "conversion/tle_conversion.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr char kNoSetMessage[] =
+    ": no element set found (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
+
+std::string LineOf(const std::string& name, std::size_t line) { return name + ": line " + std::to_string(line) + ": "; }
+
+// The time change of every set: the user's, or with a clock up to the clock's instant,
+// measured from each set's own epoch as the desktop's real-time command measures.
+TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReading>& reading) {
+    ConversionState entered;
+    entered.m_nHours = options.hours;
+    entered.m_nMinutes = options.minutes;
+    entered.m_nSeconds = options.seconds;
+    TimeChange change = TimeChange::Of(UserShiftSeconds(entered));
+    if (reading) {
+        change.kind = TimeChange::Kind::ToClockDay;
+        change.days = ClockDayOfYear(reading->reading);
+        change.clockYear = reading->year;
+    }
+    return change;
+}
+
+// The --json object of a set: the texts that the form would show after converting it alone.
+SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const SetShift& shift,
+                      const TimeChange& change) {
+    SetReport report;
+    report.adjustedTle = std::string(adjusted);
+    report.originalEpoch = EpochText(AfterEpochDisplay(shift.epochDayRead));
+    report.modifiedEpoch = EpochText(AfterEpochDisplay(shift.epochDay));
+    report.userDelta = FormatFixed(static_cast<double>(change.seconds) * kDaysPerSecond, kDeltaDaysFormat);
+    report.realTimeDelta = ConversionState{}.m_strRealTimeDelta;
+    report.mode = ConversionMode::User;
+    if (change.kind != TimeChange::Kind::Seconds) {
+        report.realTimeDelta = FormatFixed(shift.realTimeDeltaDays, kDeltaDaysFormat);
+        report.mode = ConversionMode::RealTime;
+    }
+    report.shiftSeconds = shift.shiftSeconds;
+    report.line = set.firstLine;
+    return report;
+}
+
+}  // namespace
+
+int RunCatalogConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err) {
+    const std::string name = InputDisplayName(options.inputPath);
+    const RunInput input(options.inputPath);
+    DescriptorSource source(input.Descriptor(), name);
+    std::optional<OutputFile> text;
+    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options));
+    std::optional<OutputFile> json;
+    if (options.json) json.emplace(OutputFile::StandardOutput());
+
+    const TimeChange change = ChangeOfRun(options, reading);
+    LineMessages errors(err, kProgram);
+    LineMessages warnings(err, kWarning);
+    // Once a set fails nothing more is written; the rest is only checked, here.
+    std::string scratch(OutputFile::kMaxReserve, '\0');
+    std::size_t sets = 0;
+
+    CatalogReader reader(source);
+    CatalogSet set;
+    for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
+        const bool writing = errors.Count() == 0;
+        if (step == CatalogReader::Step::Blank) {
+            if (writing && text) text->Write(reader.BlankLine());
+            continue;
+        }
+        if (step == CatalogReader::Step::Problem) {
+            errors.Report(LineOf(name, reader.ProblemLine()) + reader.ProblemMessage());
+            continue;
+        }
+        ++sets;
+        const std::size_t line1Number = set.firstLine + (set.title.empty() ? 0 : 1);
+        if (options.check) {
+            const std::string problems = DescribeChecksumProblems({set.line1, set.line2});
+            if (!problems.empty()) {
+                warnings.Report(name + ": element set at line " + std::to_string(set.firstLine) + ": " + problems);
+            }
+        }
+        const std::size_t size = set.Text().size();
+        // Room for line 2's line end too, which follows at once.
+        char* const out = writing && text ? text->Reserve(size + set.line2End.size()) : scratch.data();
+        const SetShift shift = AdjustCatalogSet(set, change, options.fixChecksums, out);
+        if (shift.refusedField) {
+            const bool onLine2 = shift.refusedField == std::string_view("RAAN");
+            errors.Report(LineOf(name, onLine2 ? line1Number + 1 : line1Number) + "the " + shift.refusedField +
+                          " field '" + std::string(shift.refusedText) + "' is not a number");
+            continue;
+        }
+        if (shift.outsideItsYear) {
+            warnings.Report(LineOf(name, set.firstLine) + "the shifted epoch, day " +
+                            FormatFixed(shift.epochDay, kEpochDayFormat) + " of year " +
+                            FormatFixed(shift.year, kTwoDigitFormat) +
+                            ", lies outside its year: a change of more than a year crosses one year boundary only");
+        }
+        if (!writing) continue;
+        if (json) json->Write(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
+        if (text) {
+            std::memcpy(out + size, set.line2End.data(), set.line2End.size());
+            text->Advance(size + set.line2End.size());
+        }
+    }
+    warnings.Finish();
+    errors.Finish();
+    if (errors.Count() > 0) return kExitFailure;
+    if (sets == 0) {
+        err << kProgram << name << kNoSetMessage << '\n';
+        return kExitFailure;
+    }
+    if (text) text->Commit();
+    if (json) {
+        json->Write(kJsonArrayEnd);
+        json->Commit();
+    }
+    return kExitSuccess;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,91 @@
+#include "cli/form_run.h"
+
+#include <stdexcept>
+
+#include "cli/cli_io.h"
+#include "cli/json_report.h"
+#include "conversion/fixed_format.h"
+#include "conversion/tle_checksum.h"
+#include "conversion/tle_conversion.h"
+#include "conversion/tle_layout.h"
+#include "files/file_reading.h"
+
+namespace velmora::cli {
+namespace {
+
+struct Conversion {
+    ConversionState state;
+    ConversionMode mode = ConversionMode::User;
+    std::int64_t shiftSeconds = 0;
+};
+
+// What the desktop form does when `text` is loaded with the user's time change, then,
+// with a clock reading, the real-time command. Throws std::invalid_argument when the
+// text is too short for an element set.
+Conversion ConvertLoadedText(std::string text, const CliOptions& options, const std::optional<ClockReading>& reading) {
+    Conversion result;
+    SilentForm form;
+    ConversionState& state = result.state;
+    state.m_strOriginalTle = std::move(text);
+    state.m_bTleLoaded = 1;
+    state.m_nHours = options.hours;
+    state.m_nMinutes = options.minutes;
+    state.m_nSeconds = options.seconds;
+    ConvertTle(state, form);
+    if (reading) {
+        PublishClockReading(*reading);
+        AdjustUsingRealTime(state, form);
+        result.mode = ConversionMode::RealTime;
+    }
+    result.shiftSeconds = result.mode == ConversionMode::RealTime ? RoundToWholeSeconds(state.m_dRealTimeDeltaSeconds)
+                                                                  : UserShiftSeconds(state);
+    return result;
+}
+
+// The conversion's shift once more on the loaded pieces, to learn where the epoch landed.
+void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, std::ostream& err) {
+    TlePieces pieces = SplitTle(conversion.state.m_strOriginalTle);
+    const SetShift shift =
+        ShiftElementSet(SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()},
+                        TimeChange::Of(conversion.shiftSeconds), FieldReading::AsTheForm);
+    if (!shift.outsideItsYear) return;
+    err << kWarning << name << ": the shifted epoch, day " << FormatFixed(shift.epochDay, kEpochDayFormat)
+        << " of year " << FormatFixed(shift.year, kTwoDigitFormat)
+        << ", lies outside its year: a change of more than a year crosses one year boundary only\n";
+}
+
+}  // namespace
+
+int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err) {
+    const std::string name = InputDisplayName(options.inputPath);
+    const RunInput input(options.inputPath);
+    std::string text = ReadElementSetText(input.Descriptor(), name);
+    Conversion conversion;
+    try {
+        const ElementLines loaded = FindElementLines(text);  // throws as the conversion would
+        if (options.check) {
+            const std::string problems = DescribeChecksumProblems(loaded);
+            if (!problems.empty()) err << kWarning << name << ": element set at line 1: " << problems << '\n';
+        }
+        conversion = ConvertLoadedText(std::move(text), options, reading);
+    } catch (const std::invalid_argument& error) {
+        err << kProgram << name << ": " << error.what() << '\n';
+        return kExitFailure;
+    }
+    WarnAboutTheCalendar(name, conversion, err);
+    if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle);
+
+    if (!options.json || options.outputPath) {
+        OutputFile out = OpenTextOutput(options);
+        out.Write(conversion.state.m_strModifiedTle);
+        out.Commit();
+    }
+    if (options.json) {
+        OutputFile out = OutputFile::StandardOutput();
+        out.Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
+        out.Commit();
+    }
+    return kExitSuccess;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,16 @@
+#pragma once
+// --form: the desktop form's single conversion of the whole text, byte for byte what the
+// desktop saves after loading FILE and pressing the button.
+
+#include <optional>
+#include <ostream>
+
+#include "cli/cli_options.h"
+#include "conversion/clock_reading.h"
+
+namespace velmora::cli {
+
+// Returns the exit status; throws FileError when the input or the output fails.
+int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err);
+
+}  // namespace velmora::cli

@@ -1,0 +1,83 @@
+#pragma once
+// Shifting one element set: read its year, epoch and RAAN fields, move the epoch by the
+// time change and turn the RAAN with the Earth, then write the three fields back into
+// the lines. The desktop conversion and every catalog route call this one function, so
+// they give the same bytes by construction.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace velmora {
+
+// Degrees of RAAN per second of time change: a full turn in a sidereal day of 86164.09 s.
+constexpr double kSiderealDegreesPerSecond = 0.00417807464803493;
+// The double nearest to 1/86400; seconds become days by multiplying with it, never dividing.
+constexpr double kDaysPerSecond = 1.1574074074074073e-05;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kFullTurnDegrees = 360.0;
+
+// The time change of one shift.
+struct TimeChange {
+    enum class Kind {
+        Seconds,        // `seconds`, as the user entered it
+        RealTimeDelta,  // `days` measured by the real-time command, corrected across a year boundary
+        ToClockDay,     // up to the clock's day of year `days`, measured from this set's epoch
+    };
+    Kind kind = Kind::Seconds;
+    std::int64_t seconds = 0;
+    double days = 0.0;
+    std::int32_t clockYear = 0;  // last two digits of the clock's UTC year (real-time kinds)
+
+    static TimeChange Of(std::int64_t seconds) { return TimeChange{Kind::Seconds, seconds, 0.0, 0}; }
+};
+
+// How a field's text becomes a number.
+enum class FieldReading {
+    AsTheForm,      // the C library's atof and atoi: whatever number the text starts with, or 0
+    PlainDecimals,  // only "[blanks][sign]digits[.digits][blanks]"; anything else is refused
+};
+
+// Line 1 and line 2 as they stand in the text, each with or without its line end.
+struct SetLines {
+    char* line1;
+    std::size_t line1Length;
+    char* line2;
+    std::size_t line2Length;
+};
+
+struct SetShift {
+    // A field refused by FieldReading::PlainDecimals: its name and text. Nothing was
+    // written and every other member is unset.
+    const char* refusedField = nullptr;
+    std::string_view refusedText;
+
+    // As read.
+    double raanRead = 0.0;
+    double epochDayRead = 0.0;
+    double yearRead = 0.0;
+    int wholeYearRead = 0;
+    // The real-time kinds: the delta in days after the year correction, and in seconds.
+    double realTimeDeltaDays = 0.0;
+    double realTimeDeltaSeconds = 0.0;
+    // The shift.
+    std::int64_t shiftSeconds = 0;
+    double deltaDays = 0.0;
+    // As written.
+    double raan = 0.0;
+    double epochDay = 0.0;      // after at most one year rollover
+    double year = 0.0;          // wrapped to 00-99
+    bool outsideItsYear = false;  // the change was more than a year: the day lies outside 1 to 365 or 366
+};
+
+SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading);
+
+// A real-time delta in seconds rounded to whole seconds, a half second away from zero;
+// values beyond the 64-bit range saturate and a value that is not a number gives 0.
+std::int64_t RoundToWholeSeconds(double seconds);
+
+// Every display of an epoch moves the working day forward by this much.
+constexpr double kEpochDisplayNudgeDays = 1e-8;
+inline double AfterEpochDisplay(double epochDay) { return epochDay + kEpochDisplayNudgeDays; }
+
+}  // namespace velmora
