@@ -1,8 +1,12 @@
 #include "ui/quen_app.h"
 
 #include <wx/filename.h>
+#ifdef __WXMSW__
+#include <wx/msw/regconf.h>
+#else
 #include <wx/fileconf.h>
 #include <wx/stdpaths.h>
+#endif
 
 #include "resources/main_menu.h"
 #include "ui/about_dlg.h"
@@ -13,14 +17,42 @@
 namespace {
 
 constexpr char kSwitchMark = '-';
-constexpr char kSettingsFileName[] = "Quen.conf";
 constexpr char kPreviewPagesEntry[] = "/Settings/PreviewPages";
 
-std::unique_ptr<wxFileConfig> OpenSettings() {
-    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle,
-                                          velmora::resources::kSettingsVendor, CQuenApp::SettingsFilePath(),
-                                          wxString(), wxCONFIG_USE_LOCAL_FILE);
+#ifdef __WXMSW__
+// HKEY_CURRENT_USER\Software\<vendor>\<application title>, where such programs keep theirs.
+std::unique_ptr<wxConfigBase> OpenSettings(const wxString&) {
+    return std::make_unique<wxRegConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor);
 }
+#else
+constexpr char kSettingsFolder[] = "velmora";
+constexpr char kSettingsFileName[] = "velmora.conf";
+// Where earlier versions kept the settings: read once if the new file does not exist yet.
+constexpr char kEarlierSettingsFolder[] = "Local AppWizard-Generated Applications";
+constexpr char kEarlierSettingsFileName[] = "Quen.conf";
+
+wxString UserConfigFile(const char* folder, const char* name) {
+    // XDG layout: $XDG_CONFIG_HOME, or ~/.config when it is unset.
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxFileName file(paths.GetUserConfigDir(), name);
+    file.AppendDir(folder);
+    return file.GetFullPath();
+}
+
+std::unique_ptr<wxConfigBase> OpenSettings(const wxString& path) {
+    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor,
+                                          path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+}
+
+// The file the settings are read from at start.
+wxString SettingsFileToRead() {
+    const wxString current = CQuenApp::SettingsFilePath();
+    if (wxFileName::FileExists(current)) return current;
+    const wxString earlier = CQuenApp::EarlierSettingsFilePath();
+    return wxFileName::FileExists(earlier) ? earlier : current;
+}
+#endif
 
 }  // namespace
 
@@ -44,14 +76,13 @@ CQuenApp::CQuenApp()
 
 CQuenApp::~CQuenApp() = default;
 
-wxString CQuenApp::SettingsFilePath() {
-    // XDG layout: $XDG_CONFIG_HOME or ~/.config, the place desktop users look for settings.
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName file(paths.GetUserConfigDir(), kSettingsFileName);
-    file.AppendDir(velmora::resources::kSettingsVendor);
-    return file.GetFullPath();
+#ifndef __WXMSW__
+wxString CQuenApp::SettingsFilePath() { return UserConfigFile(kSettingsFolder, kSettingsFileName); }
+
+wxString CQuenApp::EarlierSettingsFilePath() {
+    return UserConfigFile(kEarlierSettingsFolder, kEarlierSettingsFileName);
 }
+#endif
 
 bool CQuenApp::OnInit() {
     // wx's own option parser would refuse switches it does not know; the program's
@@ -106,16 +137,24 @@ bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
 void CQuenApp::ExitInstance() { SaveStdProfileSettings(); }
 
 void CQuenApp::LoadStdProfileSettings() {
-    const auto settings = OpenSettings();
+#ifdef __WXMSW__
+    const auto settings = OpenSettings(wxString());
+#else
+    const auto settings = OpenSettings(SettingsFileToRead());
+#endif
     m_recentFiles.ReadList(*settings);
     m_nPreviewPages = settings->ReadLong(kPreviewPagesEntry, 0);
 }
 
 void CQuenApp::SaveStdProfileSettings() {
+#ifdef __WXMSW__
+    const auto settings = OpenSettings(wxString());
+#else
     const wxFileName file(SettingsFilePath());
     // The settings are a convenience: a folder that cannot be made costs only the list.
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return;
-    const auto settings = OpenSettings();
+    const auto settings = OpenSettings(file.GetFullPath());
+#endif
     m_recentFiles.WriteList(*settings);
     if (m_nPreviewPages != 0) settings->Write(kPreviewPagesEntry, m_nPreviewPages);
     settings->Flush();

@@ -17,7 +17,6 @@
 #include "ui/recent_file_list.h"
 
 class CMainFrame;
-class wxFileConfig;
 
 // What the command line asks for: at most one document. An argument that starts with
 // "-" is a switch; "/" starts an absolute path on this platform, so it is a file name.
@@ -53,8 +52,13 @@ public:
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
     long GetPreviewPages() const { return m_nPreviewPages; }
 
-    // The per-user settings file: "<config folder>/Local AppWizard-Generated Applications/Quen.conf".
+#ifndef __WXMSW__
+    // The per-user settings file: "$XDG_CONFIG_HOME/velmora/velmora.conf" (~/.config when
+    // unset). On Windows the settings live in the registry instead.
     static wxString SettingsFilePath();
+    // Where earlier versions kept them; read at start while the file above does not exist.
+    static wxString EarlierSettingsFilePath();
+#endif
 
 private:
     void OnFileNew(wxCommandEvent& event);
