@@ -8,6 +8,13 @@
 #include <wx/stdpaths.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "resources/main_menu.h"
 #include "ui/about_dlg.h"
 #include "ui/app_ids.h"
@@ -89,12 +96,33 @@ bool CQuenApp::OnInit() {
     // rule is simpler (ParseCommandLine), so the base class's OnInit is not run.
     std::vector<wxString> arguments;
     for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+    m_bOwnsProcess = true;
     return InitInstance(arguments);
 }
 
 int CQuenApp::OnExit() {
     ExitInstance();
     return wxApp::OnExit();
+}
+
+void CQuenApp::ExitMainLoop() {
+    if (!m_bOwnsProcess) {
+        wxApp::ExitMainLoop();
+        return;
+    }
+    // When its loop ends, GTK rewrites the desktop's whole recent-files list, with fsync,
+    // once any file dialog has been used (the dialog has already recorded its files), and
+    // then the toolkit tears itself down: on a busy disk the process lingered for seconds
+    // after its window had gone. Nothing of the program's own is left to do once the
+    // settings are written, so the process ends here.
+    ExitInstance();
+#ifdef __WXGTK__
+    // Text copied from a field stays pasteable, as GTK leaves it when a clipboard manager
+    // runs (without one this returns at once).
+    gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+#endif
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {

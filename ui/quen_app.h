@@ -36,6 +36,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // The last window has gone. The program started by OnInit writes its settings and ends
+    // its process here (see the definition for why); anything else only leaves the loop.
+    void ExitMainLoop() override;
 
     // Everything of start-up once the toolkit runs: settings, command line, main window.
     // False ends the program (after telling the user why, where there is something to tell).
@@ -70,6 +73,8 @@ private:
     bool OpenCommandLineFile(const wxString& fileName);
 
     CQuenDoc m_document;
+    // Set by OnInit: this object runs the program's own event loop and process.
+    bool m_bOwnsProcess = false;
     wxWeakRef<CMainFrame> m_pMainWnd;
     CRecentFileList m_recentFiles;
     long m_nPreviewPages = 0;
