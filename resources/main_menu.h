@@ -13,7 +13,7 @@ namespace velmora::resources {
 inline constexpr char kApplicationTitle[] = "Quen";
 // Shown from creation to the end; no document name is ever added.
 inline constexpr char kMainWindowTitle[] = "Velmora";
-// Where the per-user settings live, below the platform's configuration folder.
+// The vendor part of the per-user settings key on Windows.
 inline constexpr char kSettingsVendor[] = "Local AppWizard-Generated Applications";
 
 struct MenuItem {

@@ -6,6 +6,10 @@
 
 #include <chrono>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "conversion/clock_reading.h"
 #include "ui/app_ids.h"
 
@@ -26,6 +30,7 @@ constexpr int kMillisecondsPerSecond = 1000;
 // millisecond either way, and waking before the turn would show the old second.
 constexpr int kTickAfterTurnMs = 3;
 
+// Sizes in pixels of a 96 DPI screen; FromDIP scales them to the screen's resolution.
 // The bar's buttons are 32 by 32 pixel images, both plain white.
 constexpr int kToolImageSide = 32;
 // The clock field spans 650 pixels and the bar's height; one line of the clock font
@@ -43,16 +48,16 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
     return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
 }
 
-wxBitmap MakeBlankToolImage() {
-    wxBitmap image(kToolImageSide, kToolImageSide);
+wxBitmap MakeBlankToolImage(int side) {
+    wxBitmap image(side, side);
     wxMemoryDC dc(image);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     return image;
 }
 
-wxFont MakeClockFont() {
-    const int emHeight = static_cast<int>(kClockFontCellHeight / kArialCellPerEm + 0.5);
+wxFont MakeClockFont(const wxWindow& window) {
+    const int emHeight = static_cast<int>(window.FromDIP(kClockFontCellHeight) / kArialCellPerEm + 0.5);
     return wxFont(wxFontInfo(wxSize(0, emHeight)).Bold().FaceName(kClockFontFace));
 }
 
@@ -63,6 +68,11 @@ CClockToolBar::CClockToolBar(velmora::ui::UtcMillisecondSource now) : m_now(std:
 bool CClockToolBar::Create(wxWindow* parent, wxWindowID id) {
     if (!wxToolBar::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TOP | wxTB_FLAT))
         return false;
+#ifdef __WXGTK__
+    // GTK's tool bar moves the items that do not fit into an overflow menu, which in a
+    // narrow window would take the clock away: every item keeps its place instead.
+    if (GTK_IS_TOOLBAR(GetHandle())) gtk_toolbar_set_show_arrow(GTK_TOOLBAR(GetHandle()), FALSE);
+#endif
     m_timer.SetOwner(this);
     Bind(wxEVT_TIMER, &CClockToolBar::OnTimer, this);
     return true;
@@ -70,17 +80,18 @@ bool CClockToolBar::Create(wxWindow* parent, wxWindowID id) {
 
 bool CClockToolBar::LoadToolBar(int resourceNumber) {
     const bool known = resourceNumber == velmora::ui::kMainResourceNumber;
-    SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
+    const int toolImageSide = FromDIP(kToolImageSide);
+    SetToolBitmapSize(wxSize(toolImageSide, toolImageSide));
 
     // Multi-line so the large font is not clipped to a single-line entry's height;
     // editable like any field, though the next tick replaces whatever is typed.
     m_wndClock = new wxTextCtrl(this, velmora::ui::kClockFieldId, wxEmptyString, wxDefaultPosition,
-                                wxSize(kClockFieldWidth, kClockFieldHeight),
+                                FromDIP(wxSize(kClockFieldWidth, kClockFieldHeight)),
                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
-    m_wndClock->SetFont(MakeClockFont());
+    m_wndClock->SetFont(MakeClockFont(*this));
     AddControl(m_wndClock);
     AddSeparator();
-    AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage());
+    AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage(toolImageSide));
     Realize();
     // Nothing handles this button's command, so it is never usable.
     EnableTool(velmora::ui::kBlankToolId, false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// A new main window starts at three quarters of the screen, centred; the form's
+// A new main window starts at three quarters of its display, centred on it; the form's
 // initial update then shrinks it to the form.
 constexpr int kInitialScreenShare = 4;
 constexpr int kInitialScreenShareTaken = 3;
@@ -77,17 +77,21 @@ CMainFrame::CMainFrame(CQuenDoc& document, velmora::ui::UtcMillisecondSource now
     : m_document(document), m_wndToolBar(std::move(now)) {}
 
 bool CMainFrame::Create() {
-    const wxRect screen = wxDisplay(wxDisplay::GetFromPoint(wxPoint(0, 0))).GetClientArea();
-    const wxSize initialSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
-                             screen.height * kInitialScreenShareTaken / kInitialScreenShare);
-    if (!wxFrame::Create(nullptr, wxID_ANY, velmora::resources::kMainWindowTitle, wxDefaultPosition, initialSize,
+    if (!wxFrame::Create(nullptr, wxID_ANY, velmora::resources::kMainWindowTitle, wxDefaultPosition, wxDefaultSize,
                          wxDEFAULT_FRAME_STYLE))
         return false;
+    // The display the window is on; the main display when it is on none yet (no display
+    // need cover the desktop's origin).
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    SetSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
+            screen.height * kInitialScreenShareTaken / kInitialScreenShare);
     m_view = new CQuenView(this);
 
     if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
     if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;
     SetToolBar(&m_wndToolBar);
+    // The window never gets narrower than the clock bar, so the clock always shows whole.
+    SetMinClientSize(wxSize(m_wndToolBar.GetBestSize().x, -1));
 
     SetMenuBar(MakeMenuBar());
     RemoveStockShortcuts(*GetMenuBar());

@@ -1,8 +1,19 @@
 #include "ui/quen_app.h"
 
 #include <wx/filename.h>
+#ifdef __WXMSW__
+#include <wx/msw/regconf.h>
+#else
 #include <wx/fileconf.h>
 #include <wx/stdpaths.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "resources/main_menu.h"
 #include "ui/about_dlg.h"
@@ -13,14 +24,42 @@
 namespace {
 
 constexpr char kSwitchMark = '-';
-constexpr char kSettingsFileName[] = "Quen.conf";
 constexpr char kPreviewPagesEntry[] = "/Settings/PreviewPages";
 
-std::unique_ptr<wxFileConfig> OpenSettings() {
-    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle,
-                                          velmora::resources::kSettingsVendor, CQuenApp::SettingsFilePath(),
-                                          wxString(), wxCONFIG_USE_LOCAL_FILE);
+#ifdef __WXMSW__
+// HKEY_CURRENT_USER\Software\<vendor>\<application title>, where such programs keep theirs.
+std::unique_ptr<wxConfigBase> OpenSettings(const wxString&) {
+    return std::make_unique<wxRegConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor);
 }
+#else
+constexpr char kSettingsFolder[] = "velmora";
+constexpr char kSettingsFileName[] = "velmora.conf";
+// Where earlier versions kept the settings: read once if the new file does not exist yet.
+constexpr char kEarlierSettingsFolder[] = "Local AppWizard-Generated Applications";
+constexpr char kEarlierSettingsFileName[] = "Quen.conf";
+
+wxString UserConfigFile(const char* folder, const char* name) {
+    // XDG layout: $XDG_CONFIG_HOME, or ~/.config when it is unset.
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxFileName file(paths.GetUserConfigDir(), name);
+    file.AppendDir(folder);
+    return file.GetFullPath();
+}
+
+std::unique_ptr<wxConfigBase> OpenSettings(const wxString& path) {
+    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor,
+                                          path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+}
+
+// The file the settings are read from at start.
+wxString SettingsFileToRead() {
+    const wxString current = CQuenApp::SettingsFilePath();
+    if (wxFileName::FileExists(current)) return current;
+    const wxString earlier = CQuenApp::EarlierSettingsFilePath();
+    return wxFileName::FileExists(earlier) ? earlier : current;
+}
+#endif
 
 }  // namespace
 
@@ -44,26 +83,46 @@ CQuenApp::CQuenApp()
 
 CQuenApp::~CQuenApp() = default;
 
-wxString CQuenApp::SettingsFilePath() {
-    // XDG layout: $XDG_CONFIG_HOME or ~/.config, the place desktop users look for settings.
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName file(paths.GetUserConfigDir(), kSettingsFileName);
-    file.AppendDir(velmora::resources::kSettingsVendor);
-    return file.GetFullPath();
+#ifndef __WXMSW__
+wxString CQuenApp::SettingsFilePath() { return UserConfigFile(kSettingsFolder, kSettingsFileName); }
+
+wxString CQuenApp::EarlierSettingsFilePath() {
+    return UserConfigFile(kEarlierSettingsFolder, kEarlierSettingsFileName);
 }
+#endif
 
 bool CQuenApp::OnInit() {
     // wx's own option parser would refuse switches it does not know; the program's
     // rule is simpler (ParseCommandLine), so the base class's OnInit is not run.
     std::vector<wxString> arguments;
     for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+    m_bOwnsProcess = true;
     return InitInstance(arguments);
 }
 
 int CQuenApp::OnExit() {
     ExitInstance();
     return wxApp::OnExit();
+}
+
+void CQuenApp::ExitMainLoop() {
+    if (!m_bOwnsProcess) {
+        wxApp::ExitMainLoop();
+        return;
+    }
+    // When its loop ends, GTK rewrites the desktop's whole recent-files list, with fsync,
+    // once any file dialog has been used (the dialog has already recorded its files), and
+    // then the toolkit tears itself down: on a busy disk the process lingered for seconds
+    // after its window had gone. Nothing of the program's own is left to do once the
+    // settings are written, so the process ends here.
+    ExitInstance();
+#ifdef __WXGTK__
+    // Text copied from a field stays pasteable, as GTK leaves it when a clipboard manager
+    // runs (without one this returns at once).
+    gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+#endif
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {
@@ -106,16 +165,24 @@ bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
 void CQuenApp::ExitInstance() { SaveStdProfileSettings(); }
 
 void CQuenApp::LoadStdProfileSettings() {
-    const auto settings = OpenSettings();
+#ifdef __WXMSW__
+    const auto settings = OpenSettings(wxString());
+#else
+    const auto settings = OpenSettings(SettingsFileToRead());
+#endif
     m_recentFiles.ReadList(*settings);
     m_nPreviewPages = settings->ReadLong(kPreviewPagesEntry, 0);
 }
 
 void CQuenApp::SaveStdProfileSettings() {
+#ifdef __WXMSW__
+    const auto settings = OpenSettings(wxString());
+#else
     const wxFileName file(SettingsFilePath());
     // The settings are a convenience: a folder that cannot be made costs only the list.
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return;
-    const auto settings = OpenSettings();
+    const auto settings = OpenSettings(file.GetFullPath());
+#endif
     m_recentFiles.WriteList(*settings);
     if (m_nPreviewPages != 0) settings->Write(kPreviewPagesEntry, m_nPreviewPages);
     settings->Flush();

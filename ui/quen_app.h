@@ -17,7 +17,6 @@
 #include "ui/recent_file_list.h"
 
 class CMainFrame;
-class wxFileConfig;
 
 // What the command line asks for: at most one document. An argument that starts with
 // "-" is a switch; "/" starts an absolute path on this platform, so it is a file name.
@@ -37,6 +36,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // The last window has gone. The program started by OnInit writes its settings and ends
+    // its process here (see the definition for why); anything else only leaves the loop.
+    void ExitMainLoop() override;
 
     // Everything of start-up once the toolkit runs: settings, command line, main window.
     // False ends the program (after telling the user why, where there is something to tell).
@@ -53,8 +55,13 @@ public:
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
     long GetPreviewPages() const { return m_nPreviewPages; }
 
-    // The per-user settings file: "<config folder>/Local AppWizard-Generated Applications/Quen.conf".
+#ifndef __WXMSW__
+    // The per-user settings file: "$XDG_CONFIG_HOME/velmora/velmora.conf" (~/.config when
+    // unset). On Windows the settings live in the registry instead.
     static wxString SettingsFilePath();
+    // Where earlier versions kept them; read at start while the file above does not exist.
+    static wxString EarlierSettingsFilePath();
+#endif
 
 private:
     void OnFileNew(wxCommandEvent& event);
@@ -66,6 +73,8 @@ private:
     bool OpenCommandLineFile(const wxString& fileName);
 
     CQuenDoc m_document;
+    // Set by OnInit: this object runs the program's own event loop and process.
+    bool m_bOwnsProcess = false;
     wxWeakRef<CMainFrame> m_pMainWnd;
     CRecentFileList m_recentFiles;
     long m_nPreviewPages = 0;

@@ -240,4 +240,34 @@ TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
     EXPECT_NE(*status, 0);
 }
 
+// After a save through the toolkit's dialog, File > Exit ends the process once the
+// program's settings are written: the desktop's recent-files list, which the dialog has
+// already updated, is not written all over again on the way out (that rewrite, with its
+// fsync, held the process for seconds on a busy disk).
+TEST_F(EndToEndTest, ExitAfterASaveWritesTheSettingsButNotTheDesktopsRecentFilesAgain) {
+    const std::string input = m_folder.Write("iss.tle", velmora::testing::kWorkedExample);
+    const std::string saved = m_folder.Path("adjusted.tce");
+    const std::filesystem::path recentFiles = m_folder.Path("data") + "/recently-used.xbel";
+    ::setenv("XDG_DATA_HOME", m_folder.Path("data").c_str(), 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    Program program({VELMORA_APP_PATH, input});
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_GT(program.Pid(), 0);
+    const auto mainWindow = program.WaitForWindow("^Velmora$");
+    ASSERT_TRUE(mainWindow) << "the main window did not show";
+    ASSERT_TRUE(AnswerFileDialog(OpenDialogWith(program, *mainWindow, "ctrl+o"), input, false));
+    ASSERT_TRUE(AnswerFileDialog(OpenDialogWith(program, *mainWindow, "ctrl+s"), saved, true));
+    ASSERT_TRUE(WaitFor([&] { return !ReadBytes(saved).empty(); })) << "nothing was saved";
+    // The dialog records the saved file in the desktop's list while the program runs.
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(recentFiles.string()).find("adjusted.tce") != std::string::npos; }));
+    const auto writtenBeforeExit = std::filesystem::last_write_time(recentFiles);
+
+    ASSERT_TRUE(Focus(*mainWindow));
+    ASSERT_TRUE(Keys("alt+f x"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(recentFiles), writtenBeforeExit);
+    EXPECT_NE(ReadBytes(CQuenApp::SettingsFilePath().ToStdString()).find("File1=" + input), std::string::npos)
+        << "the settings were not written at exit";
+}
+
 }  // namespace

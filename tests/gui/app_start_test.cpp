@@ -110,8 +110,39 @@ TEST_F(StartTest, AStartWithoutAFileWritesNoEmptyNamesAndNoZeroPreviewPages) {
     const std::string text = SettingsText();
     EXPECT_EQ(text.find("File"), std::string::npos) << text;
     EXPECT_EQ(text.find("PreviewPages"), std::string::npos) << text;
-    EXPECT_EQ(CQuenApp::SettingsFilePath(),
-              m_folder.Path("config") + "/Local AppWizard-Generated Applications/Quen.conf");
+}
+
+TEST_F(StartTest, SettingsLiveInTheVelmoraFolderOfTheUsersConfigFolder) {
+    EXPECT_EQ(CQuenApp::SettingsFilePath(), m_folder.Path("config") + "/velmora/velmora.conf");
+    // Without XDG_CONFIG_HOME the folder is ~/.config.
+    ::unsetenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(CQuenApp::SettingsFilePath(), std::string(home) + "/.config/velmora/velmora.conf");
+}
+
+TEST_F(StartTest, SettingsOfAnEarlierVersionAreReadOnceAndWrittenToTheNewPlace) {
+    const std::string earlier = CQuenApp::EarlierSettingsFilePath().ToStdString();
+    EXPECT_EQ(earlier, m_folder.Path("config") + "/Local AppWizard-Generated Applications/Quen.conf");
+    std::filesystem::create_directories(std::filesystem::path(earlier).parent_path());
+    std::ofstream(earlier) << "[Recent File List]\nFile1=/old/one.tle\n[Settings]\nPreviewPages=2\n";
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->GetRecentFiles().GetFiles(), std::vector<wxString>{"/old/one.tle"});
+    EXPECT_EQ(m_app->GetPreviewPages(), 2);
+    m_app->ExitInstance();
+    EXPECT_NE(SettingsText().find("File1=/old/one.tle"), std::string::npos) << SettingsText();
+    // The earlier file is left as it was.
+    EXPECT_NE(ReadBytes(earlier).find("File1=/old/one.tle"), std::string::npos);
+}
+
+TEST_F(StartTest, SettingsOfAnEarlierVersionAreIgnoredOnceTheNewFileExists) {
+    const std::string earlier = CQuenApp::EarlierSettingsFilePath().ToStdString();
+    std::filesystem::create_directories(std::filesystem::path(earlier).parent_path());
+    std::ofstream(earlier) << "[Recent File List]\nFile1=/old/one.tle\n";
+    WriteSettings("[Recent File List]\nFile1=/new/one.tle\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->GetRecentFiles().GetFiles(), std::vector<wxString>{"/new/one.tle"});
 }
 
 }  // namespace
