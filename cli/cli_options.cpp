@@ -16,7 +16,7 @@ constexpr char kDescription[] =
 constexpr char kUsage[] =
     "usage: velmora-cli [--hours H] [--minutes M] [--seconds S | --from T0 --to T1]\n"
     "                   [--now UTC | --real-time] [--all] [--fix-checksums] [--check]\n"
-    "                   [--json] [-o OUT] FILE|-\n"
+    "                   [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n"
     "Try 'velmora-cli --help' for more information.\n";
 
 constexpr char kInstantExample[] = "2024-02-13T23:31:30Z";
@@ -66,6 +66,10 @@ std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv)
                  "recompute the checksum (column 69) of line 1 and line 2 of every adjusted set");
     app.add_flag("--check", options.check,
                  "warn on standard error about each loaded set whose line checksums are wrong");
+    app.add_option("--format", options.format,
+                   "read FILE as this form instead of telling it by its content: tle (element sets), or a "
+                   "mean-elements message (OMM) as json, csv, xml or kvn")
+        ->check(CLI::IsMember({"tle", "json", "csv", "xml", "kvn"}));
     app.add_flag("--json", options.json, "print one JSON object with the adjusted set, epochs and deltas");
     app.add_option("-o,--output", options.outputPath, "write the adjusted set to OUT instead of standard output");
     app.add_option("FILE", options.inputPath, "element-set file, or - for standard input")->required();

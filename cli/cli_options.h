@@ -20,6 +20,7 @@ struct CliOptions {
     bool all = false;           // --all: every element set of the input, not only the first
     bool fixChecksums = false;  // --fix-checksums: rewrite column 69 of the adjusted lines
     bool check = false;         // --check: warn about loaded lines whose checksum is wrong
+    std::optional<std::string> format;  // --format: tle, json, csv, xml or kvn instead of telling by content
 };
 
 constexpr int kExitSuccess = 0;

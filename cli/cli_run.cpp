@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cli/json_report.h"
+#include "cli/omm_run.h"
 #include "conversion/catalog.h"
 #include "conversion/catalog_conversion.h"
 #include "conversion/tle_checksum.h"
@@ -185,6 +186,7 @@ int ConvertEverySet(const CliOptions& options, TextBuffer& input, const std::opt
 }  // namespace
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err, const UtcTimeSource& clock) {
+    if (const std::optional<int> status = RunIfMeanElementsMessage(options, out, err, clock)) return *status;
     // A catalog is read into a buffer that its conversion writes over; a single set as text.
     std::optional<TextBuffer> catalog;
     std::optional<std::string> text;

@@ -78,14 +78,18 @@ std::int64_t RoundToWholeSeconds(double seconds) {
     return static_cast<std::int64_t>(rounded);  // cut towards zero
 }
 
+double TurnRaan(double raanRead, std::int64_t shiftSeconds) {
+    double raan = static_cast<double>(shiftSeconds) * kSiderealDegreesPerSecond;
+    raan = raan + raanRead;
+    return ReduceToFullTurn(raan);
+}
+
 ShiftedFields ShiftFields(const FieldsRead& read, std::int64_t shiftSeconds) {
     ShiftedFields out;
     const double shift = static_cast<double>(shiftSeconds);
-    double raan = shift * kSiderealDegreesPerSecond;
-    raan = raan + read.raan;
     out.deltaDays = shift * kDaysPerSecond;
     out.epochDay = read.epochDay + out.deltaDays;
-    out.raan = ReduceToFullTurn(raan);
+    out.raan = TurnRaan(read.raan, shiftSeconds);
     out.year = read.year;
 
     // At most one year boundary is crossed; the leap tests use the year as read.

@@ -42,6 +42,10 @@ struct ShiftedFields {
 };
 ShiftedFields ShiftFields(const FieldsRead& read, std::int64_t shiftSeconds);
 
+// The RAAN read, turned with the Earth through the time change and brought within
+// [0, 360): the RAAN arithmetic of every conversion, element set or mean-elements message.
+double TurnRaan(double raanRead, std::int64_t shiftSeconds);
+
 // Shifts the loaded element set by the user's time change (or, in real-time mode, by
 // m_dRealTimeDeltaDays) and shows the result. Throws std::invalid_argument when the
 // loaded text is too short for an element set.

@@ -1,5 +1,6 @@
 #include "files/file_reading.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -25,9 +26,12 @@ OpenFile OpenForReading(const std::string& path) { return OpenFile(::open(path.c
 
 namespace {
 
-std::string TooLargeMessage(const std::string& displayName) {
-    return "'" + displayName + "' is larger than " + std::to_string(kMaxElementSetFileBytes / (1024 * 1024)) +
-           " MiB and cannot be an element-set file; nothing was loaded.";
+constexpr char kElementSetFile[] = "an element-set file";
+
+std::string TooLargeMessage(const std::string& displayName, std::uint64_t maxBytes = kMaxElementSetFileBytes,
+                            const std::string& kind = kElementSetFile) {
+    return "'" + displayName + "' is larger than " + std::to_string(maxBytes / (1024 * 1024)) +
+           " MiB and cannot be " + kind + "; nothing was loaded.";
 }
 
 [[noreturn]] void FailToRead(const std::string& displayName, int errorNumber) {
@@ -67,21 +71,37 @@ constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
 }  // namespace
 
-std::string ReadElementSetText(int descriptor, const std::string& displayName) {
-    std::string bytes;
-    // A catalog of many megabytes is read into one allocation instead of a growing one.
-    if (const auto size = RegularFileSize(descriptor, displayName)) bytes.reserve(*size);
+bool AppendChunk(int descriptor, const std::string& displayName, std::size_t count, std::string& text) {
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0) {
+        const ssize_t got = ::read(descriptor, buffer, std::min(count, sizeof buffer));
+        if (got < 0) {
             if (errno == EINTR) continue;
             FailToRead(displayName, errno);
         }
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
+        text.append(buffer, static_cast<std::size_t>(got));
+        return got > 0;
     }
+}
+
+void AppendUntilEnd(int descriptor, const std::string& displayName, std::uint64_t maxBytes, const std::string& kind,
+                    std::string& text) {
+    // A catalog of many megabytes is read into one allocation instead of a growing one.
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        if (size > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
+        text.reserve(static_cast<std::size_t>(size));
+    }
+    constexpr std::size_t kChunk = 1 << 16;
+    while (AppendChunk(descriptor, displayName, kChunk, text)) {
+        if (text.size() > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
+    }
+}
+
+std::string ReadElementSetText(int descriptor, const std::string& displayName) {
+    std::string bytes;
+    AppendUntilEnd(descriptor, displayName, kMaxElementSetFileBytes, kElementSetFile, bytes);
     bytes.resize(BeforeFirstZero(bytes.data(), bytes.size()));
     return bytes;
 }

@@ -26,6 +26,10 @@ private:
     int m_descriptor;
 };
 
+// A mean-elements message (OMM) file is read whole as well; the whole public catalog as
+// XML is a few hundred MiB short of this.
+constexpr std::uint64_t kMaxOmmFileBytes = 256ull * 1024 * 1024;
+
 // Opens an existing file for reading; not open (IsOpen false) when that fails.
 OpenFile OpenForReading(const std::string& path);
 
@@ -33,6 +37,15 @@ OpenFile OpenForReading(const std::string& path);
 // Throws FileError (naming `displayName`) on a read error or when more than
 // kMaxElementSetFileBytes arrive.
 std::string ReadElementSetText(int descriptor, const std::string& displayName);
+
+// One read of at most `count` bytes appended to `text`; false at the end of the input.
+// Throws FileError naming `displayName` on a read error.
+bool AppendChunk(int descriptor, const std::string& displayName, std::size_t count, std::string& text);
+// Appends everything up to the end of the input to `text`. Throws FileError on a read
+// error, or when `text` would grow beyond `maxBytes`: the message then says that the
+// file is too large to be `kind` ("an element-set file").
+void AppendUntilEnd(int descriptor, const std::string& displayName, std::uint64_t maxBytes, const std::string& kind,
+                    std::string& text);
 
 // A whole catalog in memory of its own, which the caller may rewrite in place. The
 // memory is mapped in large pages where the system allows, so that a catalog of many

@@ -1,0 +1,87 @@
+#include "omm/document_shift.h"
+
+#include <algorithm>
+
+namespace velmora::omm {
+namespace {
+
+struct Edit {
+    ValueSpan span;
+    std::string_view replacement;
+};
+
+// Reads the record's values and moves them; the problem as a message otherwise.
+std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& record, const ShiftPlan& plan,
+                                      std::string& problem) {
+    if (!record.problem.empty()) {
+        problem = record.problem;
+    } else if (!record.epoch || !record.raan) {
+        problem = std::string("has no ") + (record.epoch ? kRaanName : kEpochName);
+    } else {
+        RecordValues values{record.epoch->In(text), record.raan->In(text), std::nullopt, std::nullopt};
+        if (record.tleLine1) values.tleLine1 = record.tleLine1->In(text);
+        if (record.tleLine2) values.tleLine2 = record.tleLine2->In(text);
+        try {
+            return ShiftRecord(values, plan);
+        } catch (const RecordError& error) {
+            problem = error.what();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string NameRecord(std::string_view text, const OmmRecord& record, std::size_t number) {
+    std::string name = "record " + std::to_string(number) + " (" + DescribePosition(text, record.start);
+    name.erase(name.rfind(", column"));  // the line is enough to find a record
+    if (!record.objectName.empty()) name += std::string(", ") + kObjectNameName + " " + record.objectName;
+    if (!record.noradCatId.empty()) name += std::string(", ") + kNoradCatIdName + " " + record.noradCatId;
+    return name + ")";
+}
+
+DocumentShift ShiftDocument(std::string_view text, const std::vector<OmmRecord>& records, const ShiftPlan& plan) {
+    DocumentShift result;
+    result.records.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const OmmRecord& record = records[i];
+        std::string problem;
+        std::optional<ShiftedValues> shifted = ShiftOne(text, record, plan, problem);
+        if (!shifted) {
+            result.problems.push_back(NameRecord(text, record, i + 1) + ": " + problem);
+            continue;
+        }
+        result.records.push_back(RecordSummary{i + 1, record.objectName, record.noradCatId, record.epoch->In(text),
+                                               record.raan->In(text), std::move(*shifted)});
+    }
+    if (!result.problems.empty()) return result;
+
+    // Summaries are complete, so the texts they hold no longer move in memory.
+    std::vector<Edit> edits;
+    edits.reserve(records.size() * 2);
+    for (const RecordSummary& summary : result.records) {
+        const OmmRecord& record = records[summary.number - 1];
+        edits.push_back(Edit{*record.epoch, summary.shifted.epoch});
+        edits.push_back(Edit{*record.raan, summary.shifted.raan});
+        if (record.tleLine1) {
+            edits.push_back(Edit{*record.tleLine1, summary.shifted.tleLine1});
+            edits.push_back(Edit{*record.tleLine2, summary.shifted.tleLine2});
+        }
+    }
+    // Within a record the fields may come in any order; the records follow one another.
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.span.offset < b.span.offset; });
+    std::size_t size = text.size();
+    for (const Edit& edit : edits) size = size - edit.span.length + edit.replacement.size();
+    result.adjusted.reserve(size);
+    std::size_t copied = 0;
+    for (const Edit& edit : edits) {
+        result.adjusted.append(text.substr(copied, edit.span.offset - copied));
+        result.adjusted.append(edit.replacement);
+        copied = edit.span.offset + edit.span.length;
+    }
+    result.adjusted.append(text.substr(copied));
+    return result;
+}
+
+}  // namespace velmora::omm
