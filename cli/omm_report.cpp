@@ -7,7 +7,8 @@
 
 namespace velmora::cli {
 
-std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift) {
+std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+                          const std::string& adjusted) {
     nlohmann::ordered_json report;
     report["form"] = omm::FormName(form);
     report["mode"] = realTime ? "real-time" : "user";
@@ -25,7 +26,7 @@ std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentS
         records.push_back(std::move(record));
     }
     report["records"] = std::move(records);
-    report["adjusted"] = shift.adjusted;
+    report["adjusted"] = adjusted;
     return report.dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

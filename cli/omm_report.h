@@ -11,6 +11,7 @@ namespace velmora::cli {
 // One object: the form read, the mode ("user" or "real-time"), one entry per record
 // with its old and new EPOCH and RA_OF_ASC_NODE and its shift in seconds, and the
 // adjusted text. Bytes that are not UTF-8 show as U+FFFD.
-std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift);
+std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+                          const std::string& adjusted);
 
 }  // namespace velmora::cli

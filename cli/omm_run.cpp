@@ -71,16 +71,17 @@ int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& nam
     }
     if (options.outputPath) {
         try {
-            SaveTextToFile(*options.outputPath, shift.adjusted);
+            SaveTextToFile(*options.outputPath, shift.Adjusted(text));
         } catch (const FileError& error) {
             err << kProgram << error.what() << '\n';
             return kExitFailure;
         }
     }
     if (options.json) {
-        out << OmmJsonReport(form, plan.targetInstant.has_value(), shift);
+        out << OmmJsonReport(form, plan.targetInstant.has_value(), shift, shift.Adjusted(text));
     } else if (!options.outputPath) {
-        out.write(shift.adjusted.data(), static_cast<std::streamsize>(shift.adjusted.size()));
+        shift.ForEachPiece(
+            text, [&out](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     }
     out.flush();
     return out ? kExitSuccess : kExitFailure;

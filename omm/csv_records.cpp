@@ -15,7 +15,7 @@ struct Field {
 // Reads the rows of an RFC 4180 text one at a time.
 class CsvRows {
 public:
-    explicit CsvRows(std::string_view text) : m_text(text) {}
+    explicit CsvRows(std::string_view text) : m_text(text), m_position(ByteOrderMarkLength(text)) {}
 
     bool AtEnd() const { return m_position >= m_text.size(); }
     std::size_t Position() const { return m_position; }
@@ -82,7 +82,7 @@ private:
     }
 
     std::string_view m_text;
-    std::size_t m_position = 0;
+    std::size_t m_position;
 };
 
 bool IsBlankRow(const std::vector<Field>& fields) { return fields.size() == 1 && fields[0].value.empty(); }

@@ -5,11 +5,6 @@
 namespace velmora::omm {
 namespace {
 
-struct Edit {
-    ValueSpan span;
-    std::string_view replacement;
-};
-
 // Reads the record's values and moves them; the problem as a message otherwise.
 std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& record, const ShiftPlan& plan,
                                       std::string& problem) {
@@ -56,32 +51,30 @@ DocumentShift ShiftDocument(std::string_view text, const std::vector<OmmRecord>&
     }
     if (!result.problems.empty()) return result;
 
-    // Summaries are complete, so the texts they hold no longer move in memory.
-    std::vector<Edit> edits;
-    edits.reserve(records.size() * 2);
+    // The summaries are complete, so the texts they hold no longer move in memory.
+    result.edits.reserve(records.size() * 2);
     for (const RecordSummary& summary : result.records) {
         const OmmRecord& record = records[summary.number - 1];
-        edits.push_back(Edit{*record.epoch, summary.shifted.epoch});
-        edits.push_back(Edit{*record.raan, summary.shifted.raan});
+        result.edits.push_back(ValueEdit{*record.epoch, summary.shifted.epoch});
+        result.edits.push_back(ValueEdit{*record.raan, summary.shifted.raan});
         if (record.tleLine1) {
-            edits.push_back(Edit{*record.tleLine1, summary.shifted.tleLine1});
-            edits.push_back(Edit{*record.tleLine2, summary.shifted.tleLine2});
+            result.edits.push_back(ValueEdit{*record.tleLine1, summary.shifted.tleLine1});
+            result.edits.push_back(ValueEdit{*record.tleLine2, summary.shifted.tleLine2});
         }
     }
     // Within a record the fields may come in any order; the records follow one another.
-    std::stable_sort(edits.begin(), edits.end(),
-                     [](const Edit& a, const Edit& b) { return a.span.offset < b.span.offset; });
-    std::size_t size = text.size();
-    for (const Edit& edit : edits) size = size - edit.span.length + edit.replacement.size();
-    result.adjusted.reserve(size);
-    std::size_t copied = 0;
-    for (const Edit& edit : edits) {
-        result.adjusted.append(text.substr(copied, edit.span.offset - copied));
-        result.adjusted.append(edit.replacement);
-        copied = edit.span.offset + edit.span.length;
-    }
-    result.adjusted.append(text.substr(copied));
+    std::stable_sort(result.edits.begin(), result.edits.end(),
+                     [](const ValueEdit& a, const ValueEdit& b) { return a.span.offset < b.span.offset; });
     return result;
+}
+
+std::string DocumentShift::Adjusted(std::string_view text) const {
+    std::size_t size = text.size();
+    for (const ValueEdit& edit : edits) size = size - edit.span.length + edit.replacement.size();
+    std::string adjusted;
+    adjusted.reserve(size);
+    ForEachPiece(text, [&adjusted](std::string_view piece) { adjusted.append(piece); });
+    return adjusted;
 }
 
 }  // namespace velmora::omm

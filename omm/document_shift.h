@@ -21,10 +21,37 @@ struct RecordSummary {
     ShiftedValues shifted;
 };
 
+// One value to replace: its bytes in the text and its new text.
+struct ValueEdit {
+    ValueSpan span;
+    std::string_view replacement;  // points into the summaries of the shift
+};
+
 struct DocumentShift {
-    std::string adjusted;               // the whole text, moved; empty when any record failed
     std::vector<RecordSummary> records;
     std::vector<std::string> problems;  // one message per record that cannot be moved
+    std::vector<ValueEdit> edits;       // in the order of the text; empty when any record failed
+
+    DocumentShift() = default;
+    DocumentShift(DocumentShift&&) = default;  // the records stay where they are
+    DocumentShift& operator=(DocumentShift&&) = default;
+    DocumentShift(const DocumentShift&) = delete;  // the edits would point into the original
+    DocumentShift& operator=(const DocumentShift&) = delete;
+
+    // Hands the adjusted text to `put` piece by piece: the bytes between the values and
+    // the new values, in order. A catalog of many MiB need not be put together first.
+    template <typename Put>
+    void ForEachPiece(std::string_view text, Put&& put) const {
+        std::size_t copied = 0;
+        for (const ValueEdit& edit : edits) {
+            put(text.substr(copied, edit.span.offset - copied));
+            put(edit.replacement);
+            copied = edit.span.offset + edit.span.length;
+        }
+        put(text.substr(copied));
+    }
+    // The adjusted text in one piece.
+    std::string Adjusted(std::string_view text) const;
 };
 
 // "record 3 (line 40, OBJECT_NAME ISS (ZARYA), NORAD_CAT_ID 25544)"

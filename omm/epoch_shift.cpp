@@ -21,11 +21,11 @@ int DaysInMonth(std::int64_t year, int month) {
 }
 int DaysInYear(std::int64_t year) { return IsLeapYear(year) ? 366 : 365; }
 
-// Days from 1970-01-01 to the date, for years from 0 on: whole 400-year eras counted from
-// 1 March of year 0, so that the leap day ends its year.
+// Days from 1970-01-01 to the date: whole 400-year eras counted from 1 March of year 0,
+// so that the leap day ends its year.
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2;
-    const std::int64_t era = year / 400;  // years are never negative here
+    year -= month <= 2;  // January and February of year 0 belong to year -1
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const std::int64_t yearOfEra = year - era * 400;
     const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
@@ -38,10 +38,10 @@ struct CivilDate {
     int day;
 };
 
-// The inverse of DaysFromCivil, for days that lie in year 0 or later.
+// The inverse of DaysFromCivil.
 CivilDate CivilFromDays(std::int64_t days) {
     days += 719468;
-    const std::int64_t era = days / 146097;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const std::int64_t dayOfEra = days - era * 146097;
     const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);

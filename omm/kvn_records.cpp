@@ -37,7 +37,7 @@ Line NextLine(std::string_view text, std::size_t& offset) {
 
 std::vector<OmmRecord> ReadKvnRecords(std::string_view text) {
     std::vector<OmmRecord> records;
-    for (std::size_t next = 0; next < text.size();) {
+    for (std::size_t next = ByteOrderMarkLength(text); next < text.size();) {
         const Line line = NextLine(text, next);
         const std::size_t first = line.text.find_first_not_of(kBlanks);
         if (first == std::string_view::npos) continue;

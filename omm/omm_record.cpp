@@ -42,6 +42,11 @@ void TakeField(OmmRecord& record, std::string_view text, std::string_view name, 
     }
 }
 
+std::size_t ByteOrderMarkLength(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
 std::string DescribePosition(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     const std::string_view before = text.substr(0, offset);

@@ -54,6 +54,9 @@ constexpr char kNoradCatIdName[] = "NORAD_CAT_ID";
 void TakeField(OmmRecord& record, std::string_view text, std::string_view name, ValueSpan span,
                std::string_view value);
 
+// The length of a UTF-8 byte order mark at the start of the text (3), or 0.
+std::size_t ByteOrderMarkLength(std::string_view text);
+
 // "line L, column C" of an offset in the text (both from 1).
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
