@@ -55,7 +55,7 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
 
 int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& name, const CliOptions& options,
                 std::ostream& out, std::ostream& err, const UtcTimeSource& clock) {
-    std::vector<omm::OmmRecord> records;
+    omm::OmmRecords records;
     try {
         records = omm::ReadOmmRecords(form, text);
     } catch (const omm::OmmFormatError& error) {
@@ -106,12 +106,13 @@ std::optional<int> RunOnInput(int descriptor, const std::string& name, std::opti
                 return std::nullopt;
             }
         }
-        AppendUntilEnd(descriptor, name, kMaxOmmFileBytes, kMessageKind, text);
+        // A catalog of many MiB goes into large pages, as an element-set catalog does.
+        const TextBuffer message = ReadRestIntoBuffer(descriptor, name, text, kMaxOmmFileBytes, kMessageKind);
+        return MoveMessage(*form, message.View(), name, options, out, err, clock);
     } catch (const FileError& error) {
         err << kProgram << error.what() << '\n';
         return kExitFailure;
     }
-    return MoveMessage(*form, text, name, options, out, err, clock);
 }
 
 }  // namespace

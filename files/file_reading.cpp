@@ -84,24 +84,21 @@ bool AppendChunk(int descriptor, const std::string& displayName, std::size_t cou
     }
 }
 
-void AppendUntilEnd(int descriptor, const std::string& displayName, std::uint64_t maxBytes, const std::string& kind,
-                    std::string& text) {
-    // A catalog of many megabytes is read into one allocation instead of a growing one.
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(status.st_size);
-        if (size > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
-        text.reserve(static_cast<std::size_t>(size));
-    }
-    constexpr std::size_t kChunk = 1 << 16;
-    while (AppendChunk(descriptor, displayName, kChunk, text)) {
-        if (text.size() > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
-    }
-}
-
 std::string ReadElementSetText(int descriptor, const std::string& displayName) {
     std::string bytes;
-    AppendUntilEnd(descriptor, displayName, kMaxElementSetFileBytes, kElementSetFile, bytes);
+    // A catalog of many megabytes is read into one allocation instead of a growing one.
+    if (const auto size = RegularFileSize(descriptor, displayName)) bytes.reserve(*size);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            FailToRead(displayName, errno);
+        }
+        if (count == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+        if (bytes.size() > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
+    }
     bytes.resize(BeforeFirstZero(bytes.data(), bytes.size()));
     return bytes;
 }
@@ -129,11 +126,8 @@ void TextBuffer::Release() {
     m_size = 0;
 }
 
-TextBuffer ReadCatalogText(int descriptor, const std::string& displayName) {
-    RegularFileSize(descriptor, displayName);  // refuses a file known to be too large before reading
-    // Room for one byte more than allowed, to tell a file of the largest size from a
-    // larger one; only the pages that the text fills are ever given memory.
-    const std::size_t capacity = kMaxElementSetFileBytes + 1;
+// An empty buffer with room for `capacity` bytes in large pages.
+TextBuffer MappedBuffer(std::size_t capacity, const std::string& displayName) {
     TextBuffer buffer;
     buffer.m_mappingLength = capacity + kLargePage;
     void* mapping = ::mmap(nullptr, buffer.m_mappingLength, PROT_READ | PROT_WRITE,
@@ -143,11 +137,37 @@ TextBuffer ReadCatalogText(int descriptor, const std::string& displayName) {
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
     buffer.m_data = reinterpret_cast<char*>((address + kLargePage - 1) & ~(kLargePage - 1));
     ::madvise(buffer.m_data, capacity & ~(kLargePage - 1), MADV_HUGEPAGE);  // only a hint: may be refused
+    return buffer;
+}
 
+TextBuffer ReadCatalogText(int descriptor, const std::string& displayName) {
+    RegularFileSize(descriptor, displayName);  // refuses a file known to be too large before reading
+    // Room for one byte more than allowed, to tell a file of the largest size from a
+    // larger one; only the pages that the text fills are ever given memory.
+    const std::size_t capacity = kMaxElementSetFileBytes + 1;
+    TextBuffer buffer = MappedBuffer(capacity, displayName);
     const ssize_t size = ReadUntilEnd(descriptor, buffer.m_data, capacity);
     if (size < 0) FailToRead(displayName, errno);
     if (static_cast<std::size_t>(size) > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
     buffer.m_size = BeforeFirstZero(buffer.m_data, static_cast<std::size_t>(size));
+    return buffer;
+}
+
+TextBuffer ReadRestIntoBuffer(int descriptor, const std::string& displayName, std::string_view start,
+                              std::uint64_t maxBytes, const std::string& kind) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+        throw FileError(TooLargeMessage(displayName, maxBytes, kind));
+    }
+    const std::size_t capacity = static_cast<std::size_t>(maxBytes) + 1;
+    if (start.size() > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
+    TextBuffer buffer = MappedBuffer(capacity, displayName);
+    std::memcpy(buffer.m_data, start.data(), start.size());
+    const ssize_t rest = ReadUntilEnd(descriptor, buffer.m_data + start.size(), capacity - start.size());
+    if (rest < 0) FailToRead(displayName, errno);
+    buffer.m_size = start.size() + static_cast<std::size_t>(rest);
+    if (buffer.m_size > maxBytes) throw FileError(TooLargeMessage(displayName, maxBytes, kind));
     return buffer;
 }
 

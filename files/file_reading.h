@@ -41,11 +41,6 @@ std::string ReadElementSetText(int descriptor, const std::string& displayName);
 // One read of at most `count` bytes appended to `text`; false at the end of the input.
 // Throws FileError naming `displayName` on a read error.
 bool AppendChunk(int descriptor, const std::string& displayName, std::size_t count, std::string& text);
-// Appends everything up to the end of the input to `text`. Throws FileError on a read
-// error, or when `text` would grow beyond `maxBytes`: the message then says that the
-// file is too large to be `kind` ("an element-set file").
-void AppendUntilEnd(int descriptor, const std::string& displayName, std::uint64_t maxBytes, const std::string& kind,
-                    std::string& text);
 
 // A whole catalog in memory of its own, which the caller may rewrite in place. The
 // memory is mapped in large pages where the system allows, so that a catalog of many
@@ -62,7 +57,10 @@ public:
     std::string_view View() const { return std::string_view(m_data, m_size); }
 
 private:
+    friend TextBuffer MappedBuffer(std::size_t capacity, const std::string& displayName);
     friend TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
+    friend TextBuffer ReadRestIntoBuffer(int descriptor, const std::string& displayName, std::string_view start,
+                                         std::uint64_t maxBytes, const std::string& kind);
     void Release();
 
     void* m_mapping = nullptr;
@@ -73,5 +71,11 @@ private:
 
 // ReadElementSetText into a TextBuffer: the same text and the same errors.
 TextBuffer ReadCatalogText(int descriptor, const std::string& displayName);
+
+// `start` (what was read already, to tell the input's form) and the rest of the input in
+// a TextBuffer, every byte kept, zero bytes too. Throws FileError on a read error or when
+// the whole is larger than `maxBytes` ("cannot be <kind>").
+TextBuffer ReadRestIntoBuffer(int descriptor, const std::string& displayName, std::string_view start,
+                              std::uint64_t maxBytes, const std::string& kind);
 
 }  // namespace velmora

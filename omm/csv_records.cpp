@@ -89,7 +89,7 @@ bool IsBlankRow(const std::vector<Field>& fields) { return fields.size() == 1 &&
 
 }  // namespace
 
-std::vector<OmmRecord> ReadCsvRecords(std::string_view text) {
+OmmRecords ReadCsvRecords(std::string_view text) {
     CsvRows rows(text);
     std::vector<Field> header;
     while (!rows.AtEnd() && IsBlankRow(header = rows.Next())) {
@@ -99,7 +99,7 @@ std::vector<OmmRecord> ReadCsvRecords(std::string_view text) {
         for (const Field& name : header) named = named || name.value == required;
         if (!named) throw OmmFormatError(std::string("the header row names no ") + required + " column");
     }
-    std::vector<OmmRecord> records;
+    OmmRecords records;
     while (!rows.AtEnd()) {
         const std::size_t start = rows.Position();
         const std::vector<Field> fields = rows.Next();

@@ -10,6 +10,6 @@
 
 namespace velmora::omm {
 
-std::vector<OmmRecord> ReadCsvRecords(std::string_view text);
+OmmRecords ReadCsvRecords(std::string_view text);
 
 }  // namespace velmora::omm

@@ -35,7 +35,7 @@ std::string NameRecord(std::string_view text, const OmmRecord& record, std::size
     return name + ")";
 }
 
-DocumentShift ShiftDocument(std::string_view text, const std::vector<OmmRecord>& records, const ShiftPlan& plan) {
+DocumentShift ShiftDocument(std::string_view text, const OmmRecords& records, const ShiftPlan& plan) {
     DocumentShift result;
     result.records.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -63,7 +63,8 @@ DocumentShift ShiftDocument(std::string_view text, const std::vector<OmmRecord>&
         }
     }
     // Within a record the fields may come in any order; the records follow one another.
-    std::stable_sort(result.edits.begin(), result.edits.end(),
+    // No two values share an offset.
+    std::sort(result.edits.begin(), result.edits.end(),
                      [](const ValueEdit& a, const ValueEdit& b) { return a.span.offset < b.span.offset; });
     return result;
 }

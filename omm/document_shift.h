@@ -28,9 +28,9 @@ struct ValueEdit {
 };
 
 struct DocumentShift {
-    std::vector<RecordSummary> records;
+    LargeVector<RecordSummary> records;
     std::vector<std::string> problems;  // one message per record that cannot be moved
-    std::vector<ValueEdit> edits;       // in the order of the text; empty when any record failed
+    LargeVector<ValueEdit> edits;       // in the order of the text; empty when any record failed
 
     DocumentShift() = default;
     DocumentShift(DocumentShift&&) = default;  // the records stay where they are
@@ -59,6 +59,6 @@ std::string NameRecord(std::string_view text, const OmmRecord& record, std::size
 
 // Moves every record; a record without EPOCH or RA_OF_ASC_NODE, or with a value that
 // cannot be moved, is named in `problems` and nothing is adjusted.
-DocumentShift ShiftDocument(std::string_view text, const std::vector<OmmRecord>& records, const ShiftPlan& plan);
+DocumentShift ShiftDocument(std::string_view text, const OmmRecords& records, const ShiftPlan& plan);
 
 }  // namespace velmora::omm

@@ -22,6 +22,10 @@ namespace {
 // and it checks the UTF-8 of every string.
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
+// Catalogs write about 500 bytes of JSON per record; reserving for twice as many records
+// saves the copies of a growing array.
+constexpr std::size_t kTypicalRecordBytes = 256;
+
 bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
@@ -80,7 +84,7 @@ public:
     bool Null() { return ValueInArray() && NotAConvertedValue(); }
     bool Bool(bool) { return ValueInArray() && NotAConvertedValue(); }
 
-    std::vector<OmmRecord>& Records() { return m_records; }
+    OmmRecords& Records() { return m_records; }
     const std::string& Refusal() const { return m_refusal; }
 
 private:
@@ -113,12 +117,12 @@ private:
     std::size_t m_recordDepth = 0;
     std::string m_key;
     std::string m_refusal;
-    std::vector<OmmRecord> m_records;
+    OmmRecords m_records;
 };
 
 }  // namespace
 
-std::vector<OmmRecord> ReadJsonRecords(std::string_view text) {
+OmmRecords ReadJsonRecords(std::string_view text) {
     // The parser takes a zero byte for the end of the text.
     if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
@@ -127,6 +131,7 @@ std::vector<OmmRecord> ReadJsonRecords(std::string_view text) {
     const std::size_t skipped = ByteOrderMarkLength(text);
     rapidjson::MemoryStream stream(text.data() + skipped, text.size() - skipped);
     RecordHandler handler(text, stream, skipped);
+    handler.Records().reserve(text.size() / kTypicalRecordBytes);  // untouched room costs no memory
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
     if (!handler.Refusal().empty()) {

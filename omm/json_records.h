@@ -10,6 +10,6 @@
 
 namespace velmora::omm {
 
-std::vector<OmmRecord> ReadJsonRecords(std::string_view text);
+OmmRecords ReadJsonRecords(std::string_view text);
 
 }  // namespace velmora::omm

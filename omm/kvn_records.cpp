@@ -35,8 +35,8 @@ Line NextLine(std::string_view text, std::size_t& offset) {
 
 }  // namespace
 
-std::vector<OmmRecord> ReadKvnRecords(std::string_view text) {
-    std::vector<OmmRecord> records;
+OmmRecords ReadKvnRecords(std::string_view text) {
+    OmmRecords records;
     for (std::size_t next = ByteOrderMarkLength(text); next < text.size();) {
         const Line line = NextLine(text, next);
         const std::size_t first = line.text.find_first_not_of(kBlanks);

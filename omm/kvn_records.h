@@ -10,6 +10,6 @@
 
 namespace velmora::omm {
 
-std::vector<OmmRecord> ReadKvnRecords(std::string_view text);
+OmmRecords ReadKvnRecords(std::string_view text);
 
 }  // namespace velmora::omm

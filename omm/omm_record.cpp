@@ -56,8 +56,8 @@ std::string DescribePosition(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-std::vector<OmmRecord> ReadOmmRecords(OmmForm form, std::string_view text) {
-    std::vector<OmmRecord> records;
+OmmRecords ReadOmmRecords(OmmForm form, std::string_view text) {
+    OmmRecords records;
     switch (form) {
         case OmmForm::Json: records = ReadJsonRecords(text); break;
         case OmmForm::Csv: records = ReadCsvRecords(text); break;

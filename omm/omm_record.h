@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "omm/large_page_allocator.h"
+
 namespace velmora::omm {
 
 enum class OmmForm { Json, Csv, Xml, Kvn };
@@ -31,6 +33,8 @@ struct OmmRecord {
     std::optional<ValueSpan> tleLine2;
     std::string problem;  // what makes the record unusable although the text is well formed
 };
+
+using OmmRecords = LargeVector<OmmRecord>;
 
 // The text is not a well-formed document of its form; the message says where and why.
 class OmmFormatError : public std::runtime_error {
@@ -62,6 +66,6 @@ std::string DescribePosition(std::string_view text, std::size_t offset);
 
 // Reads the records of a text of the given form; throws OmmFormatError when the text is
 // not well formed or holds no record.
-std::vector<OmmRecord> ReadOmmRecords(OmmForm form, std::string_view text);
+OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
 
 }  // namespace velmora::omm

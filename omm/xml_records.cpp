@@ -87,7 +87,7 @@ private:
 
 }  // namespace
 
-std::vector<OmmRecord> ReadXmlRecords(std::string_view text) {
+OmmRecords ReadXmlRecords(std::string_view text) {
     std::string copy(text);
     pugi::xml_document document;
     const pugi::xml_parse_result result =
@@ -110,7 +110,7 @@ std::vector<OmmRecord> ReadXmlRecords(std::string_view text) {
         }
     }
     const SegmentReader reader(text, copy.data());
-    std::vector<OmmRecord> records;
+    OmmRecords records;
     for (pugi::xml_node message : messages) {
         for (pugi::xml_node segment : Child(message, "body").children()) {
             if (segment.type() == pugi::node_element && LocalName(segment.name()) == "segment") {

@@ -10,6 +10,6 @@
 
 namespace velmora::omm {
 
-std::vector<OmmRecord> ReadXmlRecords(std::string_view text);
+OmmRecords ReadXmlRecords(std::string_view text);
 
 }  // namespace velmora::omm

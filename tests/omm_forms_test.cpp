@@ -90,7 +90,7 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
             SCOPED_TRACE(std::string(c.epoch) + " + " + std::to_string(c.seconds) + " s as " +
                          std::to_string(static_cast<int>(form)));
             const std::string moved = Moved(form, MessageIn(form, {{c.epoch, raanRead}}), c.seconds);
-            const std::vector<OmmRecord> records = ReadOmmRecords(form, moved);
+            const OmmRecords records = ReadOmmRecords(form, moved);
             ASSERT_EQ(records.size(), 1u) << moved;
             const std::string epoch(records[0].epoch->In(moved)), raan(records[0].raan->In(moved));
             EXPECT_EQ(moved, MessageIn(form, {{epoch, raan}}));  // nothing else changed
