@@ -46,18 +46,20 @@ open(tle_path, "w").write("".join(sets))
 PY
 echo "catalog: $records records; JSON $(stat -c %s "$work/catalog.json") bytes, TLE $(stat -c %s "$work/catalog.tle") bytes"
 
-median() {  # command...: "wall cpu", the medians in seconds over $runs runs
-  local walls=() cpus=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s.%N)
-    /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null
-    end=$(date +%s.%N)
-    walls+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
-    cpus+=("$(awk '{ print $1 + $2 }' "$work/time")")
-  done
-  local middle=$(((runs + 1) / 2))
-  echo "$(printf '%s\n' "${walls[@]}" | sort -g | sed -n "${middle}p") $(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "${middle}p")"
+median() {  # command...: "wall cpu", the medians in seconds over $runs runs (CPU: user + system)
+  /usr/bin/python3 - "$runs" "$@" <<'PY'
+import resource, statistics, subprocess, sys, time
+runs, command = int(sys.argv[1]), sys.argv[2:]
+walls, cpus = [], []
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    walls.append(time.perf_counter() - start)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+print(statistics.median(walls), statistics.median(cpus))
+PY
 }
 
 read -r tle_wall tle_cpu <<<"$(median "$cli" --all --hours 1 --minutes 30 "$work/catalog.tle")"
