@@ -55,10 +55,10 @@ SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const Se
 
 }  // namespace
 
-int RunCatalogConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err) {
-    const std::string name = InputDisplayName(options.inputPath);
-    const RunInput input(options.inputPath);
-    DescriptorSource source(input.Descriptor(), name);
+int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
+                         std::ostream& err) {
+    const std::string& name = input.DisplayName();
+    TextSource& source = input.Source();
     std::optional<OutputFile> text;
     if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options));
     std::optional<OutputFile> json;

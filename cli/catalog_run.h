@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "conversion/clock_reading.h"
 
@@ -13,6 +14,7 @@ namespace velmora::cli {
 // Returns the exit status; throws FileError when the input or the output fails. Nothing
 // is written to OUT unless every set converts; standard output receives the text in
 // blocks of a megabyte, so only a larger catalog may show part of it before an error.
-int RunCatalogConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err);
+int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
+                         std::ostream& err);
 
 }  // namespace velmora::cli

@@ -1,6 +1,7 @@
 #include "cli/cli_io.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/file_errors.h"
 
@@ -16,8 +17,21 @@ constexpr int kNoDescriptor = -1;
 std::string InputDisplayName(const std::string& path) { return path == kStandardInput ? kStandardInputName : path; }
 
 RunInput::RunInput(const std::string& path)
-    : m_file(path == kStandardInput ? OpenFile(kNoDescriptor) : OpenForReading(path)) {
+    : m_file(path == kStandardInput ? OpenFile(kNoDescriptor) : OpenForReading(path)),
+      m_displayName(InputDisplayName(path)),
+      m_descriptor(Descriptor(), m_displayName) {
     if (path != kStandardInput && !m_file.IsOpen()) throw FileError("cannot open " + DescribeFileProblem(path, errno));
+}
+
+std::size_t RunInput::ReplayingSource::ReadSome(char* buffer, std::size_t capacity) {
+    const std::string& start = m_input.m_start;
+    if (m_replayed < start.size()) {
+        const std::size_t count = std::min(capacity, start.size() - m_replayed);
+        std::memcpy(buffer, start.data() + m_replayed, count);
+        m_replayed += count;
+        return count;
+    }
+    return m_input.m_descriptor.ReadSome(buffer, capacity);
 }
 
 OutputFile OpenTextOutput(const CliOptions& options) {

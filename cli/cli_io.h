@@ -2,9 +2,11 @@
 // Where a run of velmora-cli reads and writes: FILE or standard input, and OUT or
 // standard output through an OutputFile, which never leaves a half-written file.
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_options.h"
 #include "conversion/clock_reading.h"
@@ -19,15 +21,48 @@ constexpr char kWarning[] = "velmora-cli: warning: ";
 // "standard input" for "-", else the path.
 std::string InputDisplayName(const std::string& path);
 
-// The input's descriptor: FILE opened for reading, or standard input (not owned). Throws
-// FileError when FILE cannot be opened.
+// The input: FILE opened for reading, or standard input (not owned). Its first bytes may
+// be read ahead to tell what kind of text it is; Source() still gives every byte from
+// the first, so a pipe streams as it would without the look ahead. Throws FileError when
+// FILE cannot be opened.
 class RunInput {
 public:
     explicit RunInput(const std::string& path);
     int Descriptor() const { return m_file.IsOpen() ? m_file.Descriptor() : 0; }
+    const std::string& DisplayName() const { return m_displayName; }
+
+    // Reads ahead until `enough` holds for what was read, `limit` bytes are read, or the
+    // input ends; returns what was read ahead. Throws FileError on a read error.
+    template <typename Enough>
+    std::string_view ReadAhead(std::size_t limit, Enough enough) {
+        char buffer[4096];
+        while (m_start.size() < limit && !enough(std::string_view(m_start))) {
+            const std::size_t count = m_descriptor.ReadSome(buffer, std::min(sizeof buffer, limit - m_start.size()));
+            if (count == 0) break;
+            m_start.append(buffer, count);
+        }
+        return m_start;
+    }
+
+    // The input from its first byte: what was read ahead, then the rest.
+    TextSource& Source() { return m_source; }
 
 private:
+    class ReplayingSource : public TextSource {
+    public:
+        explicit ReplayingSource(RunInput& input) : m_input(input) {}
+        std::size_t ReadSome(char* buffer, std::size_t capacity) override;
+
+    private:
+        RunInput& m_input;
+        std::size_t m_replayed = 0;
+    };
+
     OpenFile m_file;
+    std::string m_displayName;
+    DescriptorSource m_descriptor;
+    std::string m_start;
+    ReplayingSource m_source{*this};
 };
 
 // Where the adjusted text goes: OUT (-o) or standard output. Any input kind writes

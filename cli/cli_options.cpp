@@ -11,7 +11,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: velmora-cli [--hours H] [--minutes M] [--seconds S | --from T0 --to T1]\n"
     "         [--now UTC | --real-time] [--form] [--fix-checksums] [--check]\n"
-    "         [--json] [-o OUT] FILE|-\n";
+    "         [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n";
 constexpr char kTryHelp[] = "Try 'velmora-cli --help' for more information.\n";
 
 // Every line within 80 columns.
@@ -36,6 +36,8 @@ constexpr char kHelp[] =
     "                      first set, the bytes the desktop saves (64 MiB at most);\n"
     "                      without it every set is converted, streamed\n"
     "  --all               every set (the default; kept for scripts)\n"
+    "  --format F          read FILE as F (tle, or an orbit mean-elements message in\n"
+    "                      json, csv, xml or kvn) instead of telling it by content\n"
     "  --fix-checksums     recompute column 69 of line 1 and line 2\n"
     "  --check             warn about loaded lines whose checksum is wrong\n"
     "  --json              print JSON to standard output instead of the text: one\n"
@@ -123,6 +125,9 @@ std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv)
     form->excludes(allFlag);
     app.add_flag("--fix-checksums", options.fixChecksums);
     app.add_flag("--check", options.check);
+    auto* format = app.add_option("--format", options.format)->check(CLI::IsMember({"tle", "json", "csv", "xml", "kvn"}));
+    // The form converts element sets; a message has no desktop counterpart.
+    form->excludes(format);
     app.add_flag("--json", options.json);
     app.add_option("-o,--output", options.outputPath);
     app.add_option("FILE", options.inputPath);

@@ -3,6 +3,7 @@
 #include "cli/catalog_run.h"
 #include "cli/cli_io.h"
 #include "cli/form_run.h"
+#include "cli/omm_run.h"
 #include "files/file_errors.h"
 
 namespace velmora::cli {
@@ -11,7 +12,10 @@ int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& cl
     std::optional<ClockReading> reading;
     if (!ReadTargetClock(options, clock, reading, err)) return kExitFailure;
     try {
-        return options.form ? RunFormConversion(options, reading, err) : RunCatalogConversion(options, reading, err);
+        if (options.form) return RunFormConversion(options, reading, err);
+        RunInput input(options.inputPath);
+        if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
+        return RunCatalogConversion(options, input, reading, err);
     } catch (const FileError& error) {
         err << kProgram << error.what() << '\n';
         return kExitFailure;

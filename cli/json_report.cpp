@@ -3,7 +3,6 @@
 namespace velmora::cli {
 namespace {
 
-constexpr int kJsonIndent = 2;
 
 // Element-set texts are single bytes with no encoding of their own; each byte is
 // carried over as the code point of the same number (Latin-1).

@@ -10,6 +10,9 @@
 
 namespace velmora::cli {
 
+// Every JSON report is pretty-printed with this indent.
+constexpr int kJsonIndent = 2;
+
 enum class ConversionMode { User, RealTime };
 
 // What the --json object tells about one adjusted set.

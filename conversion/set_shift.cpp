@@ -103,6 +103,12 @@ std::int64_t RoundToWholeSeconds(double seconds) {
     return static_cast<std::int64_t>(rounded);  // cut towards zero
 }
 
+double TurnRaan(double raanRead, std::int64_t shiftSeconds) {
+    double raan = static_cast<double>(shiftSeconds) * kSiderealDegreesPerSecond;
+    raan = raan + raanRead;
+    return ReduceToFullTurn(raan);
+}
+
 SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading) {
     const std::string_view line1(lines.line1, lines.line1Length);
     const std::string_view line2(lines.line2, lines.line2Length);
@@ -129,11 +135,9 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     }
 
     const double seconds = static_cast<double>(shift.shiftSeconds);
-    double raan = seconds * kSiderealDegreesPerSecond;
-    raan = raan + shift.raanRead;
     shift.deltaDays = seconds * kDaysPerSecond;
     shift.epochDay = epochDay + shift.deltaDays;
-    shift.raan = ReduceToFullTurn(raan);
+    shift.raan = TurnRaan(shift.raanRead, shift.shiftSeconds);
     shift.year = shift.yearRead;
     RollOverOnce(shift);
 

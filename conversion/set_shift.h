@@ -72,6 +72,10 @@ struct SetShift {
 
 SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading);
 
+// The RAAN read, turned with the Earth through the time change and brought within
+// [0, 360): the RAAN arithmetic of every conversion, element set or mean-elements message.
+double TurnRaan(double raanRead, std::int64_t shiftSeconds);
+
 // A real-time delta in seconds rounded to whole seconds, a half second away from zero;
 // values beyond the 64-bit range saturate and a value that is not a number gives 0.
 std::int64_t RoundToWholeSeconds(double seconds);

@@ -9,6 +9,9 @@ packages=(
   libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
   libcli11-dev                # velmora-cli's option parsing
   nlohmann-json3-dev          # velmora-cli's --json output
+  rapidjson-dev               # reading OMM JSON: a fast SAX parser that tells where each value lies
+  libpugixml-dev              # reading OMM XML in place
+  python3-sgp4                # the tests read velmora-cli's OMM output with an independent reader
   libgtest-dev libgmock-dev   # the tests
   libbenchmark-dev            # the benchmarks
   fonts-liberation            # metric-compatible stand-in for Arial, the form's font

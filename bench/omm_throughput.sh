@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Throughput of velmora-cli on a mean-elements catalog (OMM, JSON as the public catalogs
+# publish it) against the same sets as an element-set catalog (--all), in the same run.
+#   bench/omm_throughput.sh [RECORDS] [RUNS]     (defaults: 30000 records, 7 runs)
+# Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one.
+# Prints the median wall time and CPU time of each and their ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+records=${1:-30000}
+runs=${2:-7}
+
+cli=${VELMORA_CLI:-}
+if [ -z "$cli" ]; then
+  cmake -S . -B build-throughput -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  cmake --build build-throughput -j2 --target velmora-cli >/dev/null
+  cli=build-throughput/cli/velmora-cli
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The same sets twice: a JSON array of records with four-space indents and numbers as
+# numbers, and the element sets with a title line each.
+/usr/bin/python3 - "$records" "$work/catalog.json" "$work/catalog.tle" <<'PY'
+import datetime, json, random, sys
+count, json_path, tle_path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+random.seed(7)
+records, sets = [], []
+for n in range(count):
+    day = random.randint(1, 365)
+    microseconds = random.randint(0, 86399999999) // 864 * 864  # 8 decimals of a day exactly
+    epoch = datetime.datetime(2024, 1, 1) + datetime.timedelta(days=day - 1, microseconds=microseconds)
+    raan = "%.4f" % random.uniform(0, 359.9999)
+    records.append('{\n    "OBJECT_NAME": "SATELLITE %d",\n    "OBJECT_ID": "1998-067A",\n'
+                   '    "EPOCH": "%s",\n    "MEAN_MOTION": 15.72125391,\n    "ECCENTRICITY": 0.0006703,\n'
+                   '    "INCLINATION": 51.6416,\n    "RA_OF_ASC_NODE": %s,\n    "ARG_OF_PERICENTER": 130.536,\n'
+                   '    "MEAN_ANOMALY": 325.0288,\n    "EPHEMERIS_TYPE": 0,\n    "CLASSIFICATION_TYPE": "U",\n'
+                   '    "NORAD_CAT_ID": %d,\n    "ELEMENT_SET_NO": 999,\n    "REV_AT_EPOCH": 56353,\n'
+                   '    "BSTAR": 0.00016538,\n    "MEAN_MOTION_DOT": 0.00020137,\n    "MEAN_MOTION_DDOT": 0\n}'
+                   % (n, epoch.strftime("%Y-%m-%dT%H:%M:%S.%f"), raan, n))
+    fraction = microseconds / 86400e6
+    sets.append("SATELLITE %d\n1 %05dU 98067A   24%012.8f  .00020137  00000-0  16538-3 0  9993\n"
+                "2 %05d  51.6416 %8s 0006703 130.5360 325.0288 15.72125391563537\n"
+                % (n, n % 100000, day + fraction, n % 100000, raan))
+open(json_path, "w").write("[" + ",".join(records) + "]\n")
+open(tle_path, "w").write("".join(sets))
+PY
+echo "catalog: $records records; JSON $(stat -c %s "$work/catalog.json") bytes, TLE $(stat -c %s "$work/catalog.tle") bytes"
+
+median() {  # command...: "wall cpu", the medians in seconds over $runs runs (CPU: user + system)
+  /usr/bin/python3 - "$runs" "$@" <<'PY'
+import resource, statistics, subprocess, sys, time
+runs, command = int(sys.argv[1]), sys.argv[2:]
+walls, cpus = [], []
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    walls.append(time.perf_counter() - start)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+print(statistics.median(walls), statistics.median(cpus))
+PY
+}
+
+read -r tle_wall tle_cpu <<<"$(median "$cli" --all --hours 1 --minutes 30 "$work/catalog.tle")"
+read -r json_wall json_cpu <<<"$(median "$cli" --hours 1 --minutes 30 "$work/catalog.json")"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
+printf '%-34s wall %8.4f s  cpu %8.4f s\n' "element sets (--all)" "$tle_wall" "$tle_cpu"
+printf '%-34s wall %8.4f s  cpu %8.4f s\n' "OMM JSON" "$json_wall" "$json_cpu"
+printf 'OMM JSON / element sets: %5.1f x wall, %5.1f x cpu (target: within 3 x)\n' \
+  "$(ratio "$json_wall" "$tle_wall")" "$(ratio "$json_cpu" "$tle_cpu")"

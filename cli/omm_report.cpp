@@ -1,0 +1,33 @@
+#include "cli/omm_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/json_report.h"
+#include "omm/form_detection.h"
+
+namespace velmora::cli {
+
+std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+                          const std::string& adjusted) {
+    nlohmann::ordered_json report;
+    report["form"] = omm::FormName(form);
+    report["mode"] = realTime ? "real-time" : "user";
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    for (const omm::RecordSummary& summary : shift.records) {
+        nlohmann::ordered_json record;
+        record["record"] = summary.number;
+        record["objectName"] = summary.objectName;
+        record["noradCatId"] = summary.noradCatId;
+        record["originalEpoch"] = std::string(summary.originalEpoch);
+        record["modifiedEpoch"] = summary.shifted.epoch;
+        record["originalRaan"] = std::string(summary.originalRaan);
+        record["modifiedRaan"] = summary.shifted.raan;
+        record["shiftSeconds"] = summary.shifted.shiftSeconds;
+        records.push_back(std::move(record));
+    }
+    report["records"] = std::move(records);
+    report["adjusted"] = adjusted;
+    return report.dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velmora::cli

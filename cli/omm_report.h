@@ -1,0 +1,17 @@
+#pragma once
+// The --json report of a run on a mean-elements message.
+
+#include <string>
+
+#include "omm/document_shift.h"
+#include "omm/omm_record.h"
+
+namespace velmora::cli {
+
+// One object: the form read, the mode ("user" or "real-time"), one entry per record
+// with its old and new EPOCH and RA_OF_ASC_NODE and its shift in seconds, and the
+// adjusted text. Bytes that are not UTF-8 show as U+FFFD.
+std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+                          const std::string& adjusted);
+
+}  // namespace velmora::cli

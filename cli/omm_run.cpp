@@ -1,0 +1,118 @@
+#include "cli/omm_run.h"
+
+#include <string>
+#include <sys/stat.h>
+
+#include "cli/omm_report.h"
+#include "conversion/conversion_state.h"
+#include "conversion/tle_conversion.h"
+#include "files/file_errors.h"
+#include "files/output_file.h"
+#include "omm/document_shift.h"
+#include "omm/form_detection.h"
+
+namespace velmora::cli {
+namespace {
+
+// Far more than the first line of any message or element set; past it the input is
+// taken as an element-set text.
+constexpr std::size_t kDetectionBytes = 64 * 1024;
+constexpr std::size_t kReadBlockBytes = 1 << 16;
+constexpr char kMessageKind[] = "a mean-elements message";
+
+std::optional<omm::OmmForm> FormNamed(const std::string& name) {
+    for (omm::OmmForm form : {omm::OmmForm::Json, omm::OmmForm::Csv, omm::OmmForm::Xml, omm::OmmForm::Kvn}) {
+        if (name == omm::FormName(form)) return form;
+    }
+    return std::nullopt;
+}
+
+std::string TooLargeMessage(const std::string& name) {
+    return "'" + name + "' is larger than " + std::to_string(kMaxOmmFileBytes / (1024 * 1024)) +
+           " MiB and cannot be " + kMessageKind + "; nothing was written.";
+}
+
+// A message is read whole: its records are checked before anything is written.
+std::string ReadWholeMessage(RunInput& input) {
+    std::string text;
+    struct stat status {};
+    if (::fstat(input.Descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
+            throw FileError(TooLargeMessage(input.DisplayName()));
+        }
+        text.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    for (;;) {
+        const std::size_t size = text.size();
+        text.resize(size + kReadBlockBytes);
+        const std::size_t count = input.Source().ReadSome(text.data() + size, kReadBlockBytes);
+        text.resize(size + count);
+        if (count == 0) return text;
+        if (text.size() > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
+    }
+}
+
+omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
+    ConversionState entered;
+    entered.m_nHours = options.hours;
+    entered.m_nMinutes = options.minutes;
+    entered.m_nSeconds = options.seconds;
+    omm::ShiftPlan plan;
+    plan.shiftSeconds = UserShiftSeconds(entered);
+    plan.fixChecksums = options.fixChecksums;
+    if (options.nowUtc) plan.targetInstant = *options.nowUtc;
+    if (options.realTime) plan.targetInstant = clock();
+    return plan;
+}
+
+int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& name, const CliOptions& options,
+                std::ostream& err, const UtcTimeSource& clock) {
+    omm::OmmRecords records;
+    try {
+        records = omm::ReadOmmRecords(form, text);
+    } catch (const omm::OmmFormatError& error) {
+        err << kProgram << name << ": not a mean-elements message in " << omm::FormName(form) << ": " << error.what()
+            << '\n';
+        return kExitFailure;
+    }
+    const omm::ShiftPlan plan = PlanOf(options, clock);
+    const omm::DocumentShift shift = omm::ShiftDocument(text, records, plan);
+    if (!shift.problems.empty()) {
+        for (const std::string& problem : shift.problems) err << kProgram << name << ": " << problem << '\n';
+        return kExitFailure;
+    }
+    if (options.json) {
+        const std::string adjusted = shift.Adjusted(text);
+        if (options.outputPath) {
+            OutputFile output = OpenTextOutput(options);
+            output.Write(adjusted);
+            output.Commit();
+        }
+        OutputFile report = OutputFile::StandardOutput();
+        report.Write(OmmJsonReport(form, plan.targetInstant.has_value(), shift, adjusted));
+        report.Commit();
+        return kExitSuccess;
+    }
+    OutputFile output = OpenTextOutput(options);
+    shift.ForEachPiece(text, [&output](std::string_view piece) { output.Write(piece); });
+    output.Commit();
+    return kExitSuccess;
+}
+
+}  // namespace
+
+std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, std::ostream& err,
+                                            const UtcTimeSource& clock) {
+    std::optional<omm::OmmForm> form;
+    if (options.format) {
+        form = FormNamed(*options.format);
+        if (!form) return std::nullopt;  // tle
+    } else {
+        form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
+        if (!form) return std::nullopt;
+    }
+    const std::string message = ReadWholeMessage(input);
+    return MoveMessage(*form, message, input.DisplayName(), options, err, clock);
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,81 @@
+#include "omm/kvn_records.h"
+
+#include <string>
+
+namespace velmora::omm {
+namespace {
+
+constexpr char kBlanks[] = " \t";
+constexpr std::string_view kVersionKeyword = "CCSDS_OMM_VERS";
+constexpr std::string_view kCommentKeyword = "COMMENT";
+
+bool IsKeywordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// A number or an epoch is one word, which units in brackets may follow.
+bool IsOneWordField(std::string_view keyword) { return keyword == kEpochName || keyword == kRaanName; }
+
+struct Line {
+    std::size_t offset;     // of its first character in the text
+    std::string_view text;  // without its line end
+};
+
+// The line from `offset`, and the offset of the next one.
+Line NextLine(std::string_view text, std::size_t& offset) {
+    const std::size_t start = offset;
+    std::size_t end = text.find('\n', start);
+    offset = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r') --end;
+    return Line{start, text.substr(start, end - start)};
+}
+
+[[noreturn]] void Refuse(std::string_view text, std::size_t offset, const std::string& why) {
+    throw OmmFormatError(DescribePosition(text, offset) + ": " + why);
+}
+
+}  // namespace
+
+OmmRecords ReadKvnRecords(std::string_view text) {
+    OmmRecords records;
+    for (std::size_t next = ByteOrderMarkLength(text); next < text.size();) {
+        const Line line = NextLine(text, next);
+        const std::size_t first = line.text.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos) continue;
+        std::size_t position = first;
+        while (position < line.text.size() && IsKeywordCharacter(line.text[position])) ++position;
+        const std::string_view keyword = line.text.substr(first, position - first);
+        if (keyword == kCommentKeyword &&
+            (position == line.text.size() || line.text[position] == ' ' || line.text[position] == '\t')) {
+            continue;
+        }
+        position = line.text.find_first_not_of(kBlanks, position);
+        if (keyword.empty() || position == std::string_view::npos || line.text[position] != '=') {
+            Refuse(text, line.offset + first, "not a line 'KEYWORD = value', a COMMENT or a blank line");
+        }
+        if (keyword == kVersionKeyword) {
+            records.emplace_back();
+            records.back().start = line.offset;
+        } else if (records.empty()) {
+            Refuse(text, line.offset + first, std::string(keyword) + " before the first " + std::string(kVersionKeyword));
+        }
+        std::size_t valueStart = line.text.find_first_not_of(kBlanks, position + 1);
+        if (valueStart == std::string_view::npos) valueStart = line.text.size();
+        std::size_t valueEnd = line.text.find_last_not_of(kBlanks) + 1;
+        if (valueEnd < valueStart) valueEnd = valueStart;
+        if (IsOneWordField(keyword)) {
+            const std::size_t wordEnd = std::min(line.text.find_first_of(kBlanks, valueStart), valueEnd);
+            const std::string_view rest = line.text.substr(wordEnd, valueEnd - wordEnd);
+            const std::size_t unitsStart = rest.find_first_not_of(kBlanks);
+            if (unitsStart != std::string_view::npos && (rest[unitsStart] != '[' || rest.back() != ']')) {
+                Refuse(text, line.offset + wordEnd + unitsStart,
+                       "after the value of " + std::string(keyword) + " only units in brackets may follow");
+            }
+            valueEnd = wordEnd;
+        }
+        const ValueSpan span{line.offset + valueStart, valueEnd - valueStart};
+        TakeField(records.back(), text, keyword, span, span.In(text));
+    }
+    return records;
+}
+
+}  // namespace velmora::omm

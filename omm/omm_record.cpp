@@ -1,0 +1,71 @@
+#include "omm/omm_record.h"
+
+#include <algorithm>
+
+#include "omm/csv_records.h"
+#include "omm/json_records.h"
+#include "omm/kvn_records.h"
+#include "omm/xml_records.h"
+
+namespace velmora::omm {
+
+namespace {
+
+std::optional<ValueSpan>* ConvertedField(OmmRecord& record, std::string_view name) {
+    if (name == kEpochName) return &record.epoch;
+    if (name == kRaanName) return &record.raan;
+    if (name == kTleLine1Name) return &record.tleLine1;
+    if (name == kTleLine2Name) return &record.tleLine2;
+    return nullptr;
+}
+
+}  // namespace
+
+void TakeField(OmmRecord& record, std::string_view text, std::string_view name, ValueSpan span,
+               std::string_view value) {
+    if (name == kObjectNameName) {
+        record.objectName = value;
+        return;
+    }
+    if (name == kNoradCatIdName) {
+        record.noradCatId = value;
+        return;
+    }
+    std::optional<ValueSpan>* field = ConvertedField(record, name);
+    if (!field || !record.problem.empty()) return;
+    if (*field) {
+        record.problem = std::string(name) + " appears twice";
+    } else if (span.In(text) != value) {
+        record.problem = std::string(name) + " is written with escapes or character references; write it out plainly";
+    } else {
+        *field = span;
+    }
+}
+
+std::size_t ByteOrderMarkLength(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
+std::string DescribePosition(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+OmmRecords ReadOmmRecords(OmmForm form, std::string_view text) {
+    OmmRecords records;
+    switch (form) {
+        case OmmForm::Json: records = ReadJsonRecords(text); break;
+        case OmmForm::Csv: records = ReadCsvRecords(text); break;
+        case OmmForm::Xml: records = ReadXmlRecords(text); break;
+        case OmmForm::Kvn: records = ReadKvnRecords(text); break;
+    }
+    if (records.empty()) throw OmmFormatError("no mean-elements record found");
+    return records;
+}
+
+}  // namespace velmora::omm

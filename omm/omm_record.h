@@ -1,0 +1,70 @@
+#pragma once
+// A mean-elements message (OMM) as the readers of the four forms find it: for each
+// record, where its values lie in the text. The conversion edits exactly those bytes.
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+namespace velmora::omm {
+
+enum class OmmForm { Json, Csv, Xml, Kvn };
+
+// The bytes of one value in the text: for a quoted value, what lies between the quotes.
+struct ValueSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+
+    std::string_view In(std::string_view text) const { return text.substr(offset, length); }
+};
+
+struct OmmRecord {
+    std::size_t start = 0;    // offset of the record in the text, for its line number in messages
+    std::string objectName;   // OBJECT_NAME and NORAD_CAT_ID as read, to name the record in messages
+    std::string noradCatId;
+    std::optional<ValueSpan> epoch;
+    std::optional<ValueSpan> raan;
+    std::optional<ValueSpan> tleLine1;  // the two lines of the same set, which some catalogs add
+    std::optional<ValueSpan> tleLine2;
+    std::string problem;  // what makes the record unusable although the text is well formed
+};
+
+using OmmRecords = std::vector<OmmRecord>;
+
+// The text is not a well-formed document of its form; the message says where and why.
+class OmmFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The field names that the conversion reads and writes.
+constexpr char kEpochName[] = "EPOCH";
+constexpr char kRaanName[] = "RA_OF_ASC_NODE";
+constexpr char kTleLine1Name[] = "TLE_LINE1";
+constexpr char kTleLine2Name[] = "TLE_LINE2";
+constexpr char kObjectNameName[] = "OBJECT_NAME";
+constexpr char kNoradCatIdName[] = "NORAD_CAT_ID";
+
+// Notes a field that a reader found in the record: `value` is the field's value as the
+// parser gives it, `span` where its bytes lie in `text`. The converted fields keep their
+// place; OBJECT_NAME and NORAD_CAT_ID their value; other fields are passed over. A
+// converted field found twice, or whose bytes are not its value (escapes, character
+// references), makes the record unusable.
+void TakeField(OmmRecord& record, std::string_view text, std::string_view name, ValueSpan span,
+               std::string_view value);
+
+// The length of a UTF-8 byte order mark at the start of the text (3), or 0.
+std::size_t ByteOrderMarkLength(std::string_view text);
+
+// "line L, column C" of an offset in the text (both from 1).
+std::string DescribePosition(std::string_view text, std::size_t offset);
+
+// Reads the records of a text of the given form; throws OmmFormatError when the text is
+// not well formed or holds no record.
+OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
+
+}  // namespace velmora::omm

@@ -1,0 +1,101 @@
+#include "omm/record_shift.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "conversion/fixed_format.h"
+#include "conversion/tle_conversion.h"
+#include "conversion/tle_layout.h"
+#include "omm/epoch_shift.h"
+#include "omm/omm_record.h"
+#include "omm/tle_lines.h"
+
+namespace velmora::omm {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number "[sign]digits[.digits][e[sign]digits]" with at least one digit
+// before the exponent; gives the number of decimals its value is written with: the
+// digits after the point, less the exponent (2.474627e2 has four).
+std::optional<int> DecimalsOfNumber(std::string_view text) {
+    std::size_t position = 0;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) ++position;
+    const std::size_t wholeStart = position;
+    while (position < text.size() && IsDigit(text[position])) ++position;
+    bool anyDigit = position > wholeStart;
+    long decimals = 0;
+    if (position < text.size() && text[position] == '.') {
+        const std::size_t fractionStart = ++position;
+        while (position < text.size() && IsDigit(text[position])) ++position;
+        decimals = static_cast<long>(position - fractionStart);
+        anyDigit = anyDigit || decimals > 0;
+    }
+    if (!anyDigit) return std::nullopt;
+    if (position < text.size() && (text[position] == 'e' || text[position] == 'E')) {
+        ++position;
+        bool negative = false;
+        if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+            negative = text[position] == '-';
+            ++position;
+        }
+        const std::size_t exponentStart = position;
+        long exponent = 0;
+        while (position < text.size() && IsDigit(text[position])) {
+            exponent = std::min(exponent * 10 + (text[position] - '0'), 100000L);
+            ++position;
+        }
+        if (position == exponentStart) return std::nullopt;
+        decimals += negative ? exponent : -exponent;
+    }
+    if (position != text.size()) return std::nullopt;
+    return static_cast<int>(std::clamp(decimals, static_cast<long>(kMinRaanDecimals), 100000L));
+}
+
+// Where a value goes wrong: its name, its text as read, and why.
+[[noreturn]] void Refuse(const char* name, std::string_view value, const std::string& why) {
+    throw RecordError(std::string(name) + " '" + std::string(value) + "' " + why);
+}
+
+// More decimals than a double has digits only repeat the conversion's rounding.
+constexpr int kMaxRaanDecimals = 17;
+
+}  // namespace
+
+ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
+    const std::optional<OmmEpoch> epoch = ParseOmmEpoch(values.epoch);
+    if (!epoch) Refuse(kEpochName, values.epoch, std::string("is not a UTC date-time ") + kEpochForms);
+    const std::optional<int> decimals = DecimalsOfNumber(values.raan);
+    if (!decimals) Refuse(kRaanName, values.raan, "is not a decimal number");
+    const double raanRead = ReadNumber(values.raan);
+    if (!std::isfinite(raanRead)) Refuse(kRaanName, values.raan, "is beyond the range of numbers");
+    if (values.tleLine1.has_value() != values.tleLine2.has_value()) {
+        throw RecordError(std::string(values.tleLine1 ? kTleLine1Name : kTleLine2Name) + " without " +
+                          (values.tleLine1 ? kTleLine2Name : kTleLine1Name));
+    }
+
+    ShiftedValues shifted;
+    shifted.shiftSeconds = plan.targetInstant ? SecondsToInstant(*epoch, *plan.targetInstant) : plan.shiftSeconds;
+    std::optional<std::string> movedEpoch = ShiftOmmEpoch(*epoch, shifted.shiftSeconds);
+    if (!movedEpoch) {
+        Refuse(kEpochName, values.epoch,
+               "moved by " + std::to_string(shifted.shiftSeconds) + " s leaves the years 0000-9999");
+    }
+    shifted.epoch = std::move(*movedEpoch);
+    const FixedFormat raanFormat{0, std::min(*decimals, kMaxRaanDecimals), false};
+    shifted.raan = FormatFixed(TurnRaan(raanRead, shifted.shiftSeconds), raanFormat);
+    if (values.tleLine1) {
+        std::optional<TleLines> lines =
+            ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
+        if (!lines) {
+            throw RecordError(std::string(kTleLine1Name) + " and " + kTleLine2Name +
+                              " are not line 1 (\"1 \", to column 32) and line 2 (\"2 \", 68 or 69 columns) of an "
+                              "element set");
+        }
+        shifted.tleLine1 = std::move(lines->line1);
+        shifted.tleLine2 = std::move(lines->line2);
+    }
+    return shifted;
+}
+
+}  // namespace velmora::omm

@@ -1,0 +1,121 @@
+// velmora-cli on mean-elements messages: the form told by content or --format, the time
+// options, the report, and refusals that write nothing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include "omm_fixtures.h"
+#include "temp_folder.h"
+#include "tle_fixtures.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::kAllForms;
+using testing::MessageIn;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+class OmmCliTest : public ::testing::Test {
+protected:
+    // Runs velmora-cli with the arguments (already shell-quoted), `input` piped in when
+    // `pipe` is set, else redirected from a file.
+    CliRun Cli(const std::string& arguments, const std::string& input = "", bool pipe = false) {
+        const std::string in = folder.Write("stdin", input);
+        const std::string program = std::string("'") + VELMORA_CLI_PATH + "' " + arguments;
+        const std::string run = pipe ? "cat '" + in + "' | " + program : program + " < '" + in + "'";
+        const std::string command = run + " > '" + folder.Path("stdout") + "' 2> '" + folder.Path("stderr") + "'";
+        const int raw = std::system(command.c_str());
+        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(folder.Path("stdout")),
+                      ReadBytes(folder.Path("stderr"))};
+    }
+    std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+    TempFolder folder;
+};
+
+const testing::OmmValues kIss{"2024-01-17T03:44:17.946336", "247.4627"};
+const testing::OmmValues kIssMoved{"2024-01-17T05:14:17.946336", "270.0243"};
+
+TEST_F(OmmCliTest, TellsEachFormByItsContent) {
+    for (omm::OmmForm form : kAllForms) {
+        SCOPED_TRACE(static_cast<int>(form));
+        const std::string file = folder.Write("catalog.txt", MessageIn(form, {kIss, kIss}));
+        for (const std::string& source : {Quoted(file), std::string("-")}) {
+            const CliRun run = Cli("--hours 1 --minutes 30 " + source, MessageIn(form, {kIss, kIss}), true);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, MessageIn(form, {kIssMoved, kIssMoved}));
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    // An element set still goes its own way, read whole from a pipe or a file.
+    const CliRun tle = Cli("--hours 1 --minutes 30 -", testing::kWorkedExample, true);
+    EXPECT_EQ(tle.status, 0);
+    EXPECT_THAT(tle.out, HasSubstr(testing::Line1("08", "123.51928902")));
+    const std::string bracketTitle = "[ISS]\n" + testing::Line1("08", "123.45678901") + "\n" +
+                                     testing::Line2("247.4627") + "\n";
+    EXPECT_THAT(Cli("--minutes 90 -", bracketTitle).out, HasSubstr("270.0243"));
+}
+
+TEST_F(OmmCliTest, FormatOverridesTheGuess) {
+    const std::string kvn = MessageIn(omm::OmmForm::Kvn, {kIss});
+    EXPECT_EQ(Cli("--format kvn --minutes 90 -", kvn).out, MessageIn(omm::OmmForm::Kvn, {kIssMoved}));
+    // Taken for an element set, its columns are moved where an element set has its fields.
+    EXPECT_NE(Cli("--format tle --minutes 90 -", kvn).out, MessageIn(omm::OmmForm::Kvn, {kIssMoved}));
+    const CliRun asJson = Cli("--format json --minutes 90 -", kvn);
+    EXPECT_EQ(asJson.status, 1);
+    EXPECT_THAT(asJson.err, HasSubstr("not a mean-elements message in json: line 1, column 1"));
+    EXPECT_EQ(Cli("--format yaml -", kvn).status, 2);
+}
+
+TEST_F(OmmCliTest, NowMovesEachRecordToTheInstantFromItsOwnEpoch) {
+    const std::string json = MessageIn(omm::OmmForm::Json, {kIss, {"2024-01-10T00:00:00.5", "10.0000"}});
+    const CliRun run = Cli("--hours 5 --now 2024-02-01T00:00:00Z --json -", json);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["form"], "json");
+    EXPECT_EQ(report["mode"], "real-time");
+    ASSERT_EQ(report["records"].size(), 2u);
+    EXPECT_EQ(report["records"][0]["modifiedEpoch"], "2024-01-31T23:59:59.946336");  // the nearest
+    EXPECT_EQ(report["records"][1]["modifiedEpoch"], "2024-02-01T00:00:00.5");       // a half goes up
+    EXPECT_EQ(report["records"][1]["shiftSeconds"], 22 * 86400);
+    EXPECT_EQ(report["records"][0]["objectName"], "ISS (ZARYA)");
+    EXPECT_EQ(report["records"][0]["originalRaan"], "247.4627");
+    EXPECT_THAT(report["adjusted"].get<std::string>(), HasSubstr("\"2024-01-31T23:59:59.946336\""));
+}
+
+TEST_F(OmmCliTest, FromToAndOutputFile) {
+    const std::string csv = MessageIn(omm::OmmForm::Csv, {kIss});
+    const std::string out = folder.Path("moved.csv");
+    const CliRun run =
+        Cli("--from 2024-03-01T10:00:00Z --to 2024-03-01T11:30:00Z -o " + Quoted(out) + " -", csv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(out), MessageIn(omm::OmmForm::Csv, {kIssMoved}));
+}
+
+TEST_F(OmmCliTest, ARefusedRecordWritesNothing) {
+    const std::string xml = MessageIn(omm::OmmForm::Xml, {kIss, {"2024-13-01T00:00:00", "1.0", "BAD", "7"}});
+    const std::string out = folder.Write("out.xml", "previous");
+    const CliRun run = Cli("--hours 1 -o " + Quoted(out) + " -", xml);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("velmora-cli: standard input: record 2 (line "));
+    EXPECT_THAT(run.err, HasSubstr("OBJECT_NAME BAD, NORAD_CAT_ID 7): EPOCH '2024-13-01T00:00:00'"));
+    EXPECT_EQ(ReadBytes(out), "previous");
+
+    const CliRun malformed = Cli("--hours 1 --json -", "[{\"EPOCH\": }]");
+    EXPECT_EQ(malformed.status, 1);
+    EXPECT_EQ(malformed.out, "");
+    EXPECT_THAT(malformed.err, HasSubstr("line 1, column 12: Invalid value"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,245 @@
+// Mean-elements messages in their four forms: the same sets moved as element sets and
+// as messages agree; every byte outside the two values stays; malformed text and
+// unusable records are refused with the record named.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "conversion/catalog.h"
+#include "conversion/catalog_conversion.h"
+#include "conversion/tle_layout.h"
+#include "omm/document_shift.h"
+#include "omm_fixtures.h"
+#include "tle_fixtures.h"
+
+namespace velmora::omm {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::kAllForms;
+using testing::MessageIn;
+using testing::OmmValues;
+
+// The whole text moved, or the problems joined.
+std::string Moved(OmmForm form, const std::string& text, std::int64_t seconds) {
+    ShiftPlan plan;
+    plan.shiftSeconds = seconds;
+    const DocumentShift shift = ShiftDocument(text, ReadOmmRecords(form, text), plan);
+    std::string problems;
+    for (const std::string& problem : shift.problems) problems += problem + "\n";
+    return problems.empty() ? shift.Adjusted(text) : "refused: " + problems;
+}
+
+// The element set moved by the element-set conversion: its year, epoch and RAAN fields.
+struct TleFields {
+    int year;
+    double day;
+    std::string raan;
+};
+TleFields MovedAsTle(const std::string& year, const std::string& epoch, const std::string& raan,
+                     std::int64_t seconds) {
+    const std::string text = testing::Line1(year, epoch) + "\n" + testing::Line2(raan);
+    StringSource source(text);
+    CatalogReader reader(source);
+    CatalogSet set;
+    reader.Next(set);
+    std::string out(set.Text().size(), '\0');
+    AdjustCatalogSet(set, TimeChange::Of(seconds), false, out.data());
+    const std::string line1 = out.substr(0, out.find('\n')), line2 = out.substr(out.find('\n') + 1);
+    std::string raanText(FieldText(line2, kRaanField));
+    raanText.erase(0, raanText.find_first_not_of(' '));
+    return TleFields{2000 + std::stoi(std::string(FieldText(line1, kYearField))),
+                     std::stod(std::string(FieldText(line1, kEpochField))), raanText};
+}
+
+// The year and fractional day of year of a calendar EPOCH, by the standard calendar.
+std::pair<int, double> DayOfYear(const std::string& epoch) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0;
+    EXPECT_EQ(std::sscanf(epoch.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second), 6);
+    using namespace std::chrono;
+    const sys_days date{std::chrono::year(year) / month / day};
+    const sys_days newYear{std::chrono::year(year) / January / 1};
+    const double days = static_cast<double>((date - newYear).count()) + 1;
+    return {year, days + (hour * 3600 + minute * 60 + second) / 86400.0};
+}
+
+TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
+    const struct {
+        const char* year;
+        const char* epochField;
+        const char* epoch;  // the same instant as a calendar EPOCH
+        const char* raanField;
+        std::int64_t seconds;
+    } kCases[] = {
+        {"08", "123.45678901", "2008-05-02T10:57:46.570464", "247.4627", 5400},
+        {"08", "123.45678901", "2008-05-02T10:57:46.570464", "247.4627", -7185},
+        {"07", "365.50000000", "2007-12-31T12:00:00.000000", " 10.0000", 86400},  // into the next year
+        {"24", "060.25000000", "2024-02-29T06:00:00.000000", "359.0000", 3600},   // leap day, RAAN past 360
+        {"24", "366.99999999", "2024-12-31T23:59:59.999136", "  0.5000", -3600},  // RAAN below 0
+        {"24", "017.15576326", "2024-01-17T03:44:17.945664", "123.4567", 36000000},
+        {"24", "017.15576326", "2024-01-17T03:44:17.945664", "123.4567", 1},
+    };
+    for (const auto& c : kCases) {
+        const TleFields tle = MovedAsTle(c.year, c.epochField, c.raanField, c.seconds);
+        std::string raanRead = c.raanField;
+        raanRead.erase(0, raanRead.find_first_not_of(' '));
+        for (OmmForm form : kAllForms) {
+            SCOPED_TRACE(std::string(c.epoch) + " + " + std::to_string(c.seconds) + " s as " +
+                         std::to_string(static_cast<int>(form)));
+            const std::string moved = Moved(form, MessageIn(form, {{c.epoch, raanRead}}), c.seconds);
+            const OmmRecords records = ReadOmmRecords(form, moved);
+            ASSERT_EQ(records.size(), 1u) << moved;
+            const std::string epoch(records[0].epoch->In(moved)), raan(records[0].raan->In(moved));
+            EXPECT_EQ(moved, MessageIn(form, {{epoch, raan}}));  // nothing else changed
+            EXPECT_EQ(raan, tle.raan);
+            // The element set carries the 1e-8 day of its epoch display; to its last digit
+            // the epochs are the same.
+            const auto [year, day] = DayOfYear(epoch);
+            EXPECT_EQ(year, tle.year);
+            EXPECT_LE(std::fabs(tle.day - (day + 1e-8)), 0.5e-8 + 1e-11) << epoch << " vs " << tle.day;
+        }
+    }
+}
+
+TEST(OmmFormsTest, EveryRecordMovesAndTheTleLinesWithIt) {
+    const std::string json =
+        "[{\"OBJECT_NAME\":\"A\",\"EPOCH\":\"2008-123T10:57:46.570464\",\"RA_OF_ASC_NODE\":\"247.4627\","
+        "\"TLE_LINE0\":\"0 A\",\"TLE_LINE1\":\"" + testing::Line1("08", "123.45678901") + "\",\"TLE_LINE2\":\"" +
+        testing::Line2("247.4627") + "\"},\n{\"OBJECT_NAME\":\"B\",\"RA_OF_ASC_NODE\":2.474627e2,"
+        "\"EPOCH\":\"2008-05-02T10:57:46Z\"}]";
+    const std::string expected =
+        "[{\"OBJECT_NAME\":\"A\",\"EPOCH\":\"2008-123T12:27:46.570464\",\"RA_OF_ASC_NODE\":\"270.0243\","
+        "\"TLE_LINE0\":\"0 A\",\"TLE_LINE1\":\"" + testing::Line1("08", "123.51928902") + "\",\"TLE_LINE2\":\"" +
+        testing::Line2("270.0243") + "\"},\n{\"OBJECT_NAME\":\"B\",\"RA_OF_ASC_NODE\":270.0243,"
+        "\"EPOCH\":\"2008-05-02T12:27:46Z\"}]";
+    EXPECT_EQ(Moved(OmmForm::Json, json, 5400), expected);
+}
+
+TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
+    // +1 h 30 min: the EPOCH and RAAN of the worked example.
+    const std::string kEpoch = "2024-01-17T03:44:17.946336Z", kMovedEpoch = "2024-01-17T05:14:17.946336Z";
+    const std::string kRaan = "247.4627", kMovedRaan = "270.0243";
+    const struct {
+        OmmForm form;
+        std::string text;
+    } kCases[] = {
+        {OmmForm::Json,
+         "\xEF\xBB\xBF{ \"COMMENT\":\"x\" , \"EPOCH\" :\t\"" + kEpoch + "\",\r\n  \"RA_OF_ASC_NODE\":\"" + kRaan +
+             "\", \"EXTRA\": {\"EPOCH\": \"stays\", \"RA_OF_ASC_NODE\": 1},\r\n \"OBJECT_NAME\": \"\\u03A9 \xCE\xA9\", "
+             "\"NORAD_CAT_ID\":\"25544\", \"MEAN_MOTION\": \"15.5\" }\r\n"},
+        {OmmForm::Csv, "\"OBJECT_NAME\",EXTRA,\"EPOCH\",RA_OF_ASC_NODE\r\n\"SAT, \"\"ONE\"\"\",,\"" + kEpoch + "\", " +
+                           kRaan + "\r\n"},
+        {OmmForm::Xml, "<?xml version=\"1.0\"?>\r\n<!-- a comment with <EPOCH>1999-01-01T00:00:00</EPOCH> -->\r\n"
+                       "<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\"><body><segment><metadata>"
+                       "<OBJECT_NAME><![CDATA[A & B]]></OBJECT_NAME></metadata><data><meanElements>\r\n"
+                       "  <EPOCH>\r\n    " + kEpoch + "\r\n  </EPOCH> <!-- kept -->\r\n"
+                       "  <RA_OF_ASC_NODE units=\"deg\">" + kRaan + "</RA_OF_ASC_NODE>\r\n"
+                       "</meanElements><userDefinedParameters><USER_DEFINED parameter=\"X\">1</USER_DEFINED>"
+                       "</userDefinedParameters></data></segment></body></omm>"},
+        {OmmForm::Kvn, "COMMENT leading comment\r\n  CCSDS_OMM_VERS   =   2.0\r\nCOMMENT EPOCH = 1999\r\n"
+                       "OBJECT_NAME = A B\r\nEPOCH\t=\t" + kEpoch + "\r\nRA_OF_ASC_NODE = " + kRaan +
+                       "   [deg]  \r\nUSER_DEFINED_X = 1\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::string expected = c.text;
+        expected.replace(expected.find(kEpoch), kEpoch.size(), kMovedEpoch);
+        expected.replace(expected.find(kRaan), kRaan.size(), kMovedRaan);
+        EXPECT_EQ(Moved(c.form, c.text, 5400), expected);
+    }
+}
+
+TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
+    const struct {
+        OmmForm form;
+        std::string text;
+        const char* message;
+    } kCases[] = {
+        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\",\n \"RA_OF_ASC_NODE\": 1.0,}]", "line 2, column 24: Missing a name"},
+        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\"", "line 1"},
+        {OmmForm::Json, "[{\"EPOCH\": \"2024\xFF\"}]", "encoding"},
+        {OmmForm::Json, "[{\"EPOCH\": \"x\"}] [", "root"},
+        {OmmForm::Json, "[{\"EPOCH\": \"x\"}, 3]", "element 2 of the array is not an object"},
+        {OmmForm::Json, "[]", "no mean-elements record"},
+        {OmmForm::Json, std::string("[{\"EPOCH\": \"x\"}]\0garbage", 25), "zero byte"},
+        {OmmForm::Json, "\"EPOCH\"", "neither an object nor an array"},
+        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "names no RA_OF_ASC_NODE column"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024-01-01T00:00:00\r\n", "line 2, column 1: a row of 1 fields"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024-01-01T00:00:00,1\r\n", "without its closing quote"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024\"01,1\r\n", "a quote inside a field"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024\"x,1\r\n", "after the closing quote"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n", "no mean-elements record"},
+        {OmmForm::Xml, "<omm><body><segment></body></omm>", "line 1"},
+        {OmmForm::Xml, "<foo><omm/></foo>", "root element is <foo>"},
+        {OmmForm::Xml, "<ndm></ndm>", "no mean-elements record"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH 2024-01-01T00:00:00\n", "line 2, column 1: not a line"},
+        {OmmForm::Kvn, "OBJECT_NAME = X\nCCSDS_OMM_VERS = 2.0\n", "before the first CCSDS_OMM_VERS"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 deg\n", "units in brackets"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ReadOmmRecords(c.form, c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const OmmFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
+    const OmmValues good{"2024-01-17T03:44:17.946336", "247.4627", "GOOD", "1"};
+    const struct {
+        OmmValues bad;
+        const char* message;
+    } kCases[] = {
+        {{"2024-02-30T00:00:00", "247.4627", "SAT B", "99999"}, "EPOCH '2024-02-30T00:00:00' is not a UTC date-time"},
+        {{"2024-01-17T03:44:17", "north", "SAT B", "99999"}, "RA_OF_ASC_NODE 'north' is not a decimal number"},
+        {{"2024-01-17T03:44:17", "1e999", "SAT B", "99999"}, "beyond the range"},
+        {{"9999-12-31T23:00:00", "247.4627", "SAT B", "99999"}, "leaves the years 0000-9999"},
+    };
+    for (const auto& c : kCases) {
+        for (OmmForm form : kAllForms) {
+            SCOPED_TRACE(c.message + std::string(" in form ") + std::to_string(static_cast<int>(form)));
+            const std::string moved = Moved(form, MessageIn(form, {good, c.bad}), 7200);
+            EXPECT_THAT(moved, HasSubstr("refused: record 2 (line "));
+            EXPECT_THAT(moved, HasSubstr(", OBJECT_NAME SAT B, NORAD_CAT_ID 99999): "));
+            EXPECT_THAT(moved, HasSubstr(c.message));
+            EXPECT_THAT(moved, ::testing::Not(HasSubstr("record 1")));
+        }
+    }
+    const struct {
+        OmmForm form;
+        std::string text;
+        const char* message;
+    } kFormCases[] = {
+        {OmmForm::Json, "[{\"RA_OF_ASC_NODE\": 1}]", "record 1 (line 1): has no EPOCH"},
+        {OmmForm::Json, "{\"EPOCH\": \"2024-01-01T00:00:00\"}", "has no RA_OF_ASC_NODE"},
+        {OmmForm::Json, "[{\"EPOCH\": \"\\u0032024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
+        {OmmForm::Json, "[{\"EPOCH\": null, \"RA_OF_ASC_NODE\": 1}]", "EPOCH is neither a text nor a number"},
+        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"EPOCH\": \"2024-01-01T00:00:00\"}]", "twice"},
+        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1, \"TLE_LINE1\": \"1 2\"}]",
+         "TLE_LINE1 without TLE_LINE2"},
+        {OmmForm::Json,
+         "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1, \"TLE_LINE1\": \"1 2\", \"TLE_LINE2\": \"2\"}]",
+         "are not line 1"},
+        {OmmForm::Xml, "<omm><body><segment><data><meanElements><EPOCH>&#50;024-01-01T00:00:00</EPOCH>"
+                       "<RA_OF_ASC_NODE>1</RA_OF_ASC_NODE></meanElements></data></segment></body></omm>", "escapes"},
+        {OmmForm::Xml, "<omm><body><segment><data><meanElements><EPOCH>2024-01-01T00:00:00</EPOCH>"
+                       "</meanElements></data></segment></body></omm>", "has no RA_OF_ASC_NODE"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00\nCCSDS_OMM_VERS = 2.0\n",
+         "record 1 (line 1): has no RA_OF_ASC_NODE\nrecord 2 (line 3): has no EPOCH"},
+        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE,EPOCH\r\n2024-01-01T00:00:00,1,2024-01-01T00:00:00\r\n", "twice"},
+    };
+    for (const auto& c : kFormCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_THAT(Moved(c.form, c.text, 60), HasSubstr(c.message));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::omm
