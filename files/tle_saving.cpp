@@ -110,7 +110,7 @@ void SaveTextToFile(const std::string& requestedPath, std::string_view bytes, Wr
     }
 }
 
-void OnFileSave(ConversionState& state, ConversionForm& form) {
+void ChooseAndSaveAdjustedTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
     const auto path = form.AskPathToSave(FileDialogRequest{kSaveFilter, kElementSetExtension, true});
     if (!path) return;
