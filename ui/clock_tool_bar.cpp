@@ -78,6 +78,9 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
                                 wxSize(kClockFieldWidth, kClockFieldHeight),
                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
     m_wndClock->SetFont(MakeClockFont());
+    // Not a tab stop: every tick rewrites the field and would throw a caret in it back
+    // to the start.
+    m_wndClock->DisableFocusFromKeyboard();
     AddControl(m_wndClock);
     AddSeparator();
     AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage());
