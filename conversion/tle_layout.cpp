@@ -134,6 +134,26 @@ auto WithTerminatingZero(std::string_view text, Read read) {
 
 std::string_view PieceContent(std::string_view piece) { return piece.substr(0, ContentLength(piece)); }
 
+namespace {
+
+// A piece that begins as line `number` of an element set does ("1 " or "2 ").
+bool BeginsAsLine(std::string_view piece, char number) {
+    return piece.size() >= 2 && piece[0] == number && piece[1] == ' ';
+}
+
+// A text whose first two lines are a line 1 and a line 2 has lost its title line: the
+// split would take line 1 for the title and report line 2 as too short, which sends the
+// user looking in the wrong place.
+void RefuseMissingTitle(const TlePieces& pieces, std::string_view afterTitle) {
+    if (BeginsAsLine(pieces.title, '1') && BeginsAsLine(afterTitle, '2')) {
+        throw std::invalid_argument(
+            "The element set has no title line: its first lines are line 1 and line 2 "
+            "(a title line, line 1 and line 2 are needed).");
+    }
+}
+
+}  // namespace
+
 TlePieces SplitTle(std::string_view text) {
     TlePieces pieces;
     std::size_t next = 0;
@@ -142,7 +162,9 @@ TlePieces SplitTle(std::string_view text) {
             "The element set is incomplete: the text ends within its first line "
             "(a title line, line 1 and line 2 are needed).");
     }
+    const std::string_view afterTitle = text.substr(next);
     if (!TakeLinePiece(text, next, pieces.line1, next)) {
+        RefuseMissingTitle(pieces, afterTitle);
         throw std::invalid_argument(
             "The element set is incomplete: the text ends before line 2 begins "
             "(a title line, line 1 and line 2 are needed).");
@@ -150,6 +172,7 @@ TlePieces SplitTle(std::string_view text) {
     // Line 2 may end one short of its 69 columns: the end of the text counts as its last one.
     const std::size_t available = text.size() - next;
     if (available + 1 < kLine2PieceLength) {
+        RefuseMissingTitle(pieces, afterTitle);
         throw std::invalid_argument("The element set ends before line 2 is complete: line 2 has " +
                                     std::to_string(available) + " characters, at least " +
                                     std::to_string(kLine2PieceLength - 1) + " are needed.");

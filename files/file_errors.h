@@ -11,6 +11,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file is larger than the reader takes; nothing of it was kept.
+class FileTooLarge : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // "'<path>': <reason of errno>"
 std::string DescribeFileProblem(const std::string& path, int errorNumber);
 

@@ -23,9 +23,11 @@ OpenFile OpenForReading(const std::string& path) { return OpenFile(::open(path.c
 
 namespace {
 
-std::string TooLargeMessage(const std::string& displayName) {
-    return "'" + displayName + "' is larger than " + std::to_string(kMaxElementSetFileBytes / (1024 * 1024)) +
-           " MiB and cannot be an element-set file; nothing was loaded.";
+constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
+
+[[noreturn]] void FailTooLarge(const std::string& displayName, std::uint64_t maxBytes) {
+    throw FileTooLarge("'" + displayName + "' is larger than " + std::to_string(maxBytes / kBytesPerMiB) +
+                       " MiB and cannot be an element-set file; nothing was loaded.");
 }
 
 [[noreturn]] void FailToRead(const std::string& displayName, int errorNumber) {
@@ -33,10 +35,10 @@ std::string TooLargeMessage(const std::string& displayName) {
 }
 
 // The size of a regular file, refused when it is too large; nothing for other files.
-std::optional<std::size_t> RegularFileSize(int descriptor, const std::string& displayName) {
+std::optional<std::size_t> RegularFileSize(int descriptor, const std::string& displayName, std::uint64_t maxBytes) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (static_cast<std::uint64_t>(status.st_size) > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) FailTooLarge(displayName, maxBytes);
     return static_cast<std::size_t>(status.st_size);
 }
 
@@ -49,9 +51,13 @@ std::size_t BeforeFirstZero(const char* data, std::size_t size) {
 }  // namespace
 
 std::string ReadElementSetText(int descriptor, const std::string& displayName) {
+    return ReadElementSetTextUpTo(descriptor, displayName, kMaxElementSetFileBytes);
+}
+
+std::string ReadElementSetTextUpTo(int descriptor, const std::string& displayName, std::uint64_t maxBytes) {
     std::string bytes;
     // A catalog of many megabytes is read into one allocation instead of a growing one.
-    if (const auto size = RegularFileSize(descriptor, displayName)) bytes.reserve(*size);
+    if (const auto size = RegularFileSize(descriptor, displayName, maxBytes)) bytes.reserve(*size);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -61,7 +67,7 @@ std::string ReadElementSetText(int descriptor, const std::string& displayName) {
         }
         if (count == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(count));
-        if (bytes.size() > kMaxElementSetFileBytes) throw FileError(TooLargeMessage(displayName));
+        if (bytes.size() > maxBytes) FailTooLarge(displayName, maxBytes);
     }
     bytes.resize(BeforeFirstZero(bytes.data(), bytes.size()));
     return bytes;

@@ -32,9 +32,11 @@ private:
 OpenFile OpenForReading(const std::string& path);
 
 // Reads everything from the descriptor and keeps the text before the first zero byte.
-// Throws FileError (naming `displayName`) on a read error or when more than
-// kMaxElementSetFileBytes arrive.
+// Throws FileError (naming `displayName`) on a read error, and FileTooLarge when more
+// than kMaxElementSetFileBytes arrive (a regular file that large is refused unread).
 std::string ReadElementSetText(int descriptor, const std::string& displayName);
+// The same with a limit of the caller's.
+std::string ReadElementSetTextUpTo(int descriptor, const std::string& displayName, std::uint64_t maxBytes);
 
 // A descriptor read a block at a time, for a catalog of any size. A read error throws
 // FileError naming `displayName`.

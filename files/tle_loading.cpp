@@ -1,22 +1,39 @@
 #include "files/tle_loading.h"
 
+#include <cerrno>
+
 #include "conversion/tle_conversion.h"
 #include "files/file_dialogs.h"
 #include "files/file_errors.h"
 #include "files/file_reading.h"
 
 namespace velmora {
+namespace {
+
+// A name that leads nowhere is passed over in silence, as it always was; a file that is
+// there but will not open is something the user can act on.
+bool IsMissing(int errorNumber) { return errorNumber == ENOENT || errorNumber == ENOTDIR; }
+
+std::string TooLargeForTheForm(const std::string& path) {
+    return "'" + path + "' is larger than " + std::to_string(kMaxFormFileBytes / (1024 * 1024)) +
+           " MiB: the form holds one element set, so nothing was loaded. "
+           "To adjust a whole catalog, use velmora-cli (velmora-cli --all).";
+}
+
+}  // namespace
 
 bool IsRecognizedTleName(const std::string& path) {
     const std::size_t length = path.size();
     return length >= 3 && path[length - 1] == 'e' && path[length - 3] == 't';
 }
 
-void LoadTleFile(ConversionState& state, ConversionForm& form) {
-    const std::string path = state.m_strOriginalTle;
+void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path) {
     const OpenFile file = OpenForReading(path);
     if (!file.IsOpen()) {
+        const int error = errno;
+        state.m_strOriginalTle = path;
         state.m_bTleLoaded = 0;
+        if (!IsMissing(error)) form.ShowError("Could not open " + DescribeFileProblem(path, error) + ".");
         return;
     }
     if (!IsRecognizedTleName(path)) {
@@ -25,9 +42,13 @@ void LoadTleFile(ConversionState& state, ConversionForm& form) {
         form.Push();
         return;
     }
+    // Read whole before anything changes, so that a failure leaves the state as it was.
     std::string text;
     try {
-        text = ReadElementSetText(file.Descriptor(), path);
+        text = ReadElementSetTextUpTo(file.Descriptor(), path, kMaxFormFileBytes);
+    } catch (const FileTooLarge&) {
+        form.ShowError(TooLargeForTheForm(path));
+        return;
     } catch (const FileError& error) {
         form.ShowError(error.what());
         return;
@@ -42,19 +63,15 @@ void LoadTleFile(ConversionState& state, ConversionForm& form) {
     ConvertTle(state, form);
 }
 
-void OnFileOpen(ConversionState& state, ConversionForm& form) {
+void ChooseAndLoadTleFile(ConversionState& state, ConversionForm& form) {
     form.Pull();
     const auto path = form.AskPathToOpen(FileDialogRequest{kOpenFilter, kElementSetExtension, false});
     if (!path) return;
-    state.m_strOriginalTle = *path;
-    LoadTleFile(state, form);
+    LoadTleFile(state, form, *path);
 }
 
-void OnDropFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        state.m_strOriginalTle = path;
-        LoadTleFile(state, form);
-    }
+void LoadTleFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) LoadTleFile(state, form, path);
 }
 
 }  // namespace velmora

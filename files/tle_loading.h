@@ -1,7 +1,8 @@
 #pragma once
 // Loading an element-set file into the conversion state: the Open command, dropped
-// files and the loader both end in.
+// files and a file named on the command line all end in one loader.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,20 +13,30 @@ namespace velmora {
 
 constexpr char kNotRecognizedMessage[] = "Not a recognized TLE File";
 
+// The form holds one element set of a few hundred bytes. A larger file is a catalog,
+// which the form could only show by freezing for seconds: it is refused unread and the
+// user is sent to velmora-cli, which adjusts whole catalogs.
+constexpr std::uint64_t kMaxFormFileBytes = 1024 * 1024;
+
 // A name is taken as an element-set file when it ends in "e" with a "t" two before it
 // (.tle, .tce, ...), exactly and case-sensitively.
 bool IsRecognizedTleName(const std::string& path);
 
-// Loads the file whose path is in m_strOriginalTle and converts it. A file that cannot
-// be opened only clears m_bTleLoaded; a refused name shows kNotRecognizedMessage in the
-// element-set field. Conversion errors (std::invalid_argument) reach the caller.
-void LoadTleFile(ConversionState& state, ConversionForm& form);
+// Loads the file at `path` into m_strOriginalTle and converts it.
+// - It cannot be opened: m_bTleLoaded is cleared and m_strOriginalTle keeps the path;
+//   a missing file says nothing, any other reason (no permission) is shown.
+// - Its name is refused: kNotRecognizedMessage goes into the element-set field.
+// - It opens but cannot be read, or is larger than kMaxFormFileBytes: the reason is
+//   shown and the state stays exactly as it was.
+// Conversion errors (std::invalid_argument) reach the caller.
+void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path);
 
 // The Open command: pull, ask for a file, load it.
-void OnFileOpen(ConversionState& state, ConversionForm& form);
+void ChooseAndLoadTleFile(ConversionState& state, ConversionForm& form);
 
-// Files dropped onto the form: one complete load per name, in order, without a pull
-// first. A conversion error stops the names after it and reaches the caller.
-void OnDropFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths);
+// Dropped files, or a file named on the command line: one complete load per name, in
+// order, without a pull first. A conversion error stops the names after it and reaches
+// the caller.
+void LoadTleFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths);
 
 }  // namespace velmora

@@ -18,7 +18,7 @@ void SaveTextToFile(const std::string& path, std::string_view bytes, WriteFuncti
     }
 }
 
-void OnFileSave(ConversionState& state, ConversionForm& form) {
+void ChooseAndSaveAdjustedTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
     const auto path = form.AskPathToSave(FileDialogRequest{kSaveFilter, kElementSetExtension, true});
     if (!path) return;

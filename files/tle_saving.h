@@ -21,6 +21,6 @@ void SaveTextToFile(const std::string& path, std::string_view bytes, WriteFuncti
 
 // The Save and Save As commands: pull, ask for a name, write m_strModifiedTle.
 // A failure is shown through the form; nothing in the state changes.
-void OnFileSave(ConversionState& state, ConversionForm& form);
+void ChooseAndSaveAdjustedTle(ConversionState& state, ConversionForm& form);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <random>
@@ -62,22 +63,30 @@ TEST(SplitTle, CarriageReturnsAloneAreNoLineEnds) {
 }
 
 TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
-    const std::pair<const char*, std::string> kShort[] = {
-        {"empty", ""},
-        {"one line without a line feed", "ISS (ZARYA)"},
-        {"99 characters and no line feed", std::string(99, 'x')},
-        {"title only", "ISS (ZARYA)\n"},
-        {"no title and nothing after line 2", kLine1 + "\n" + kLine2},
-        {"line 2 of 67 characters", "T\n" + kLine1 + "\n" + kLine2.substr(0, 67)},
-        {"line 1 without its line feed", "T\n" + kLine1},
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // part of the message
     };
-    for (const auto& [name, text] : kShort) {
-        SCOPED_TRACE(name);
+    const Case kShort[] = {
+        {"empty", "", "ends within its first line"},
+        {"one line without a line feed", "ISS (ZARYA)", "ends within its first line"},
+        {"99 characters and no line feed", std::string(99, 'x'), "ends within its first line"},
+        {"title only", "ISS (ZARYA)\n", "ends before line 2 begins"},
+        {"line 2 of 67 characters", "T\n" + kLine1 + "\n" + kLine2.substr(0, 67), "line 2 has 67 characters"},
+        {"line 1 without its line feed", "T\n" + kLine1, "ends before line 2 begins"},
+        // Line 1 would be taken for the title and line 2 for line 1: say what is really wrong.
+        {"no title and nothing after line 2", kLine1 + "\n" + kLine2, "has no title line"},
+        {"no title, line ends after line 2", kLine1 + "\r\n" + kLine2 + "\r\n", "has no title line"},
+        {"a title, then line 2 only", "T\n" + kLine2 + "\n", "line 2 has 0 characters"},
+    };
+    for (const Case& c : kShort) {
+        SCOPED_TRACE(c.name);
         try {
-            SplitTle(text);
+            SplitTle(c.text);
             ADD_FAILURE() << "split succeeded";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find("element set"), std::string::npos) << error.what();
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.says));
         }
     }
 }

@@ -28,10 +28,7 @@ const std::vector<std::string> kLoadColours = {
 
 class LoadingTest : public ::testing::Test {
 protected:
-    void Load(const std::string& path) {
-        state.m_strOriginalTle = path;
-        LoadTleFile(state, form);
-    }
+    void Load(const std::string& path) { LoadTleFile(state, form, path); }
     bool Coloured() const {
         return std::search(form.calls.begin(), form.calls.end(), kLoadColours.begin(), kLoadColours.end()) !=
                form.calls.end();
@@ -160,8 +157,7 @@ TEST(ElementSetReading, AFileAndAPipeGiveTheTextUpToTheFirstZeroByte) {
 }
 
 TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
-    state.m_strOriginalTle = folder.Write("empty.tle", "");
-    EXPECT_THROW(LoadTleFile(state, form), std::invalid_argument);
+    EXPECT_THROW(Load(folder.Write("empty.tle", "")), std::invalid_argument);
     EXPECT_EQ(state.m_bTleLoaded, 1);
     EXPECT_EQ(state.m_strOriginalTle, "");
     EXPECT_TRUE(Coloured());
@@ -179,30 +175,82 @@ TEST_F(LoadingTest, PathsOfAnyLengthLoad) {
     EXPECT_EQ(state.m_strOriginalTle, kWorkedExample);
 }
 
-TEST_F(LoadingTest, FilesLargerThanAnElementSetCanBeAreRefused) {
-    const std::string path = folder.Path("huge.tle");
-    std::filesystem::resize_file(folder.Write("huge.tle", "x"), kMaxElementSetFileBytes + 1);
-    state.m_strModifiedTle = "kept";
-    Load(path);
-    ASSERT_EQ(form.errors.size(), 1u);
-    EXPECT_NE(form.errors[0].find("huge.tle"), std::string::npos);
-    EXPECT_THAT(form.calls, ElementsAre("error"));
-    EXPECT_EQ(state.m_strOriginalTle, path);
-    EXPECT_EQ(state.m_bTleLoaded, 0);
+// A file that opens but cannot be taken into the form is reported and leaves the state
+// exactly as the load before left it: the loaded text, the flag and every field.
+TEST_F(LoadingTest, AFileThatOpensButCannotBeLoadedIsReportedAndChangesNothing) {
+    const std::string oversized = folder.Path("catalog.tle");
+    std::filesystem::resize_file(folder.Write("catalog.tle", "x"), kMaxFormFileBytes + 1);
+    const std::string folderPath = folder.Path("folder.tle");
+    std::filesystem::create_directory(folderPath);  // opens for reading, fails to read
+    const struct {
+        const char* name;
+        std::string path;
+        std::vector<const char*> says;
+    } kCases[] = {
+        {"one byte over the form's limit", oversized, {"catalog.tle", "larger than 1 MiB", "velmora-cli"}},
+        {"a folder with an element-set name", folderPath, {"folder.tle", "Is a directory"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        state = ConversionState{};
+        Load(folder.Write("good.tle", kWorkedExample));
+        ASSERT_EQ(state.m_bTleLoaded, 1);
+        const ConversionState before = state;
+        form.calls.clear();
+        form.errors.clear();
+
+        Load(c.path);
+        EXPECT_THAT(form.calls, ElementsAre("error"));
+        ASSERT_EQ(form.errors.size(), 1u);
+        for (const char* part : c.says) EXPECT_THAT(form.errors[0], ::testing::HasSubstr(part));
+        EXPECT_EQ(state.m_strOriginalTle, before.m_strOriginalTle);
+        EXPECT_EQ(state.m_bTleLoaded, 1);
+        EXPECT_EQ(state.m_strModifiedTle, before.m_strModifiedTle);
+        EXPECT_EQ(state.m_strOriginalEpoch, before.m_strOriginalEpoch);
+    }
 }
 
-TEST_F(LoadingTest, AReadErrorAfterOpeningIsReportedAndChangesNothing) {
-    const std::string path = folder.Path("folder.tle");
-    std::filesystem::create_directory(path);  // opens for reading, fails to read
-    Load(path);
-    ASSERT_EQ(form.errors.size(), 1u);
-    EXPECT_NE(form.errors[0].find("folder.tle"), std::string::npos);
-    EXPECT_EQ(state.m_bTleLoaded, 0);
+TEST_F(LoadingTest, AFileOfExactlyTheFormsLimitLoads) {
+    std::string text = kWorkedExample;
+    text.resize(kMaxFormFileBytes, ' ');
+    Load(folder.Write("padded.tle", text));
+    EXPECT_EQ(state.m_bTleLoaded, 1);
+    EXPECT_EQ(state.m_strOriginalTle.size(), kMaxFormFileBytes);
+    EXPECT_TRUE(form.errors.empty());
+}
+
+// A file that is there but will not open is reported with the reason; the flag is
+// cleared and the path kept, as for a missing file, which stays silent.
+TEST_F(LoadingTest, AFileThatIsThereButWillNotOpenIsReportedWithTheReason) {
+    const std::string loop = folder.Path("loop.tle");
+    std::filesystem::create_symlink(folder.Path("other.tle"), loop);
+    std::filesystem::create_symlink(loop, folder.Path("other.tle"));
+    const std::string locked = folder.Write("locked.tle", kWorkedExample);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{loop, "Too many levels of symbolic links"}};
+    if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads every file
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        state.m_bTleLoaded = 1;
+        form.calls.clear();
+        form.errors.clear();
+        Load(c.path);
+        EXPECT_THAT(form.calls, ElementsAre("error"));
+        ASSERT_EQ(form.errors.size(), 1u);
+        EXPECT_THAT(form.errors[0], ::testing::HasSubstr("Could not open '" + c.path + "'"));
+        EXPECT_THAT(form.errors[0], ::testing::HasSubstr(c.reason));
+        EXPECT_EQ(state.m_bTleLoaded, 0);
+        EXPECT_EQ(state.m_strOriginalTle, c.path);
+    }
 }
 
 TEST_F(LoadingTest, OpenCommandPullsAsksAndLoads) {
     form.pathToOpen = folder.Write("iss.tce", kWorkedExample);
-    OnFileOpen(state, form);
+    ChooseAndLoadTleFile(state, form);
     EXPECT_EQ(form.calls[0], "pull");
     EXPECT_EQ(form.calls[1], "ask open");
     EXPECT_EQ(form.requests[0].filter, "TCE Files (*.tce)|*.tce|TLE Files (*.tle)|*.tle||");
@@ -213,7 +261,7 @@ TEST_F(LoadingTest, OpenCommandPullsAsksAndLoads) {
 TEST_F(LoadingTest, CancellingOpenChangesNothing) {
     state.m_strOriginalTle = "typed text";
     form.pathToOpen.reset();
-    OnFileOpen(state, form);
+    ChooseAndLoadTleFile(state, form);
     EXPECT_THAT(form.calls, ElementsAre("pull", "ask open"));
     EXPECT_EQ(state.m_strOriginalTle, "typed text");
 }
@@ -221,7 +269,7 @@ TEST_F(LoadingTest, CancellingOpenChangesNothing) {
 TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
     const std::vector<std::string> dropped = {folder.Write("good.tle", kWorkedExample),
                                               folder.Write("notes.txt", "hello")};
-    OnDropFiles(state, form, dropped);
+    LoadTleFiles(state, form, dropped);
     EXPECT_EQ(state.m_strOriginalTle, kNotRecognizedMessage);
     EXPECT_EQ(state.m_bTleLoaded, 0);
     EXPECT_TRUE(Coloured());
@@ -232,7 +280,7 @@ TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
 TEST_F(LoadingTest, AConversionErrorInADropStopsTheNamesAfterIt) {
     const std::vector<std::string> dropped = {folder.Write("short.tle", "too short"),
                                               folder.Write("good.tle", kWorkedExample)};
-    EXPECT_THROW(OnDropFiles(state, form, dropped), std::invalid_argument);
+    EXPECT_THROW(LoadTleFiles(state, form, dropped), std::invalid_argument);
     EXPECT_EQ(state.m_strOriginalTle, "too short");
 }
 

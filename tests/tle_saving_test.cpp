@@ -123,7 +123,7 @@ TEST(SaveTextToFile, ReportsPlacesThatCannotBeWritten) {
     }
 }
 
-TEST(OnFileSave, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
+TEST(ChooseAndSaveAdjustedTle, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
     TempFolder folder;
     ConversionState state;
     state.m_strModifiedTle = "converted";
@@ -133,7 +133,7 @@ TEST(OnFileSave, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
         return false;  // a time field held no number: the save still goes on
     };
     form.pathToSave = folder.Path("out.tce");
-    OnFileSave(state, form);
+    ChooseAndSaveAdjustedTle(state, form);
     EXPECT_THAT(form.calls, ElementsAre("pull", "ask save"));
     EXPECT_EQ(form.requests[0].filter, "TCE Files (*.tce)|*.tce|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     EXPECT_EQ(form.requests[0].defaultExtension, ".tce");
@@ -141,16 +141,16 @@ TEST(OnFileSave, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
     EXPECT_EQ(ReadBytes(folder.Path("out.tce")), "edited by hand\r\n");
 }
 
-TEST(OnFileSave, CancelWritesNothingAndAFailureIsShown) {
+TEST(ChooseAndSaveAdjustedTle, CancelWritesNothingAndAFailureIsShown) {
     TempFolder folder;
     ConversionState state;
     RecordingForm form;
-    OnFileSave(state, form);
+    ChooseAndSaveAdjustedTle(state, form);
     EXPECT_THAT(form.calls, ElementsAre("pull", "ask save"));
     EXPECT_EQ(EntriesIn(folder.Root()), 0u);
 
     form.pathToSave = folder.Path("missing/out.tce");
-    OnFileSave(state, form);
+    ChooseAndSaveAdjustedTle(state, form);
     ASSERT_EQ(form.errors.size(), 1u);
     EXPECT_THAT(form.errors[0], HasSubstr("missing/out.tce"));
 }

@@ -89,6 +89,9 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
                                 FromDIP(wxSize(kClockFieldWidth, kClockFieldHeight)),
                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
     m_wndClock->SetFont(MakeClockFont(*this));
+    // Not a tab stop: every tick rewrites the field and would throw a caret in it back
+    // to the start.
+    m_wndClock->DisableFocusFromKeyboard();
     AddControl(m_wndClock);
     AddSeparator();
     AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage(toolImageSide));

@@ -17,6 +17,16 @@ CColorEdit::CColorEdit(wxWindow* parent, wxWindowID id, long style, const wxPoin
     // show its colour at once (and a screenshot taken meanwhile would show neither).
     GTKApplyCssStyle("* { transition: none; }");
 #endif
+    Bind(wxEVT_KEY_DOWN, &CColorEdit::OnKeyDown, this);
+    Bind(wxEVT_TEXT, &CColorEdit::OnTextChanged, this);
+    // A click moves the caret and focus may go elsewhere: the next change is a new one.
+    const auto endRun = [this](wxEvent& event) {
+        m_undo.EndRun();
+        m_lastEdit = EditKind::None;
+        event.Skip();
+    };
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN}) Bind(type, endRun);
+    Bind(wxEVT_KILL_FOCUS, endRun);
 }
 
 void CColorEdit::SetBackgroundColor(ColorValue color) {
@@ -40,4 +50,53 @@ void CColorEdit::ApplyColors() {
 
 bool CColorEdit::AcceptsFocusFromKeyboard() const {
     return m_bKeyboardReachable && wxTextCtrl::AcceptsFocusFromKeyboard();
+}
+
+void CColorEdit::DoSetValue(const wxString& value, int flags) {
+    wxTextCtrl::DoSetValue(value, flags);
+    if (!m_bUndoing) m_undo.Reset(GetValue());
+}
+
+namespace {
+
+bool IsUndoKey(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    return (modifiers == wxMOD_CONTROL && (key == 'Z' || key == 'z')) || (modifiers == wxMOD_ALT && key == WXK_BACK);
+}
+
+}  // namespace
+
+void CColorEdit::OnKeyDown(wxKeyEvent& event) {
+    if (IsUndoKey(event)) {
+        UndoLastChange();
+        return;  // used up: neither the toolkit nor the main window's keys see it
+    }
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    EditKind kind = EditKind::None;
+    if ((key == WXK_BACK || key == WXK_DELETE) && modifiers == wxMOD_NONE)
+        kind = EditKind::Deleting;
+    else if ((modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) && key >= WXK_SPACE && key < WXK_DELETE)
+        kind = EditKind::Typing;
+    else if (key == WXK_SHIFT || key == WXK_CONTROL || key == WXK_ALT)
+        kind = m_lastEdit;  // a modifier alone changes nothing yet
+    if (kind != m_lastEdit || kind == EditKind::None) m_undo.EndRun();
+    m_lastEdit = kind;
+    event.Skip();
+}
+
+void CColorEdit::OnTextChanged(wxCommandEvent& event) {
+    if (!m_bUndoing) m_undo.Changed(GetValue());
+    event.Skip();
+}
+
+void CColorEdit::UndoLastChange() {
+    const auto text = m_undo.Undo();
+    if (!text) return;
+    m_bUndoing = true;
+    ChangeValue(*text);
+    m_bUndoing = false;
+    SetInsertionPointEnd();
+    m_lastEdit = EditKind::None;
 }

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "conversion/colors.h"
+#include "ui/field_undo.h"
 
 class CColorEdit : public wxTextCtrl {
 public:
@@ -29,13 +30,27 @@ public:
     void SetKeyboardReachable(bool reachable) { m_bKeyboardReachable = reachable; }
     bool AcceptsFocusFromKeyboard() const override;
 
+protected:
+    // Every write of the program's ends up here; it leaves nothing to undo.
+    void DoSetValue(const wxString& value, int flags) override;
+
 private:
     void ApplyColors();
+    // Ctrl+Z and Alt+Backspace undo the field's last change, and a second press redoes
+    // it: the single-level undo users know from edit fields. The toolkit's fields here
+    // have none of their own.
+    void OnKeyDown(wxKeyEvent& event);
+    void OnTextChanged(wxCommandEvent& event);
+    void UndoLastChange();
 
     velmora::ColorValue m_crText = velmora::kBlack;
     // Empty until the first SetBackgroundColor: the field then has no colours of its own.
     std::optional<velmora::ColorValue> m_crBackground;
     bool m_bKeyboardReachable = true;
+    CFieldUndo m_undo;
+    // What the last key did, so that typing after deleting (or the reverse) starts a run.
+    enum class EditKind { None, Typing, Deleting } m_lastEdit = EditKind::None;
+    bool m_bUndoing = false;
 };
 
 // The toolkit's colour of a colour value.

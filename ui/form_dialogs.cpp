@@ -5,6 +5,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+// After wx/msgdlg.h, which declares the base it builds on.
+#include <wx/generic/msgdlgg.h>
 
 #include "ui/form_text.h"
 
@@ -14,6 +16,16 @@ constexpr char kFilterEnd[] = "||";
 constexpr char kEveryNamePattern[] = "*.*";
 constexpr char kAnyNamePattern[] = "*";
 constexpr int kFirstFilter = 0;
+constexpr char kOpenTitle[] = "Open";
+constexpr char kSaveTitle[] = "Save As";
+
+// This toolkit's own message box shows no icon; the generic one shows the icon of the
+// box's kind (warning, stop, question) from the icon theme.
+int ShowMessageBox(wxWindow* parent, const wxString& message, long style) {
+    wxGenericMessageDialog box(parent, message, kMessageCaption, style);
+    const int answer = box.ShowModal();
+    return answer == wxID_YES ? wxYES : answer == wxID_NO ? wxNO : answer == wxID_CANCEL ? wxCANCEL : wxOK;
+}
 
 }  // namespace
 
@@ -42,7 +54,7 @@ wxString WithDefaultExtension(const wxString& path, int filterIndex, const std::
 }
 
 void CDesktopDialogs::ShowMessage(wxWindow* parent, const wxString& message, long style) {
-    wxMessageBox(message, kMessageCaption, style, parent);
+    ShowMessageBox(parent, message, style);
 }
 
 std::optional<std::string> CDesktopDialogs::AskPath(wxWindow* parent, const velmora::FileDialogRequest& request,
@@ -50,15 +62,15 @@ std::optional<std::string> CDesktopDialogs::AskPath(wxWindow* parent, const velm
     long style = save ? wxFD_SAVE : wxFD_OPEN;
     const wxString wildcard = ToWxWildcard(request.filter);
     for (;;) {
-        wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wildcard,
+        wxFileDialog dialog(parent, save ? kSaveTitle : kOpenTitle, wxEmptyString, wxEmptyString, wildcard,
                             style | (request.askBeforeReplacing ? wxFD_OVERWRITE_PROMPT : 0));
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         const wxString typed = dialog.GetPath();
         const wxString path = WithDefaultExtension(typed, dialog.GetFilterIndex(), request.defaultExtension);
         // The dialog asked about the name as typed; a name we lengthened gets its own question.
         if (path != typed && request.askBeforeReplacing && wxFileName::Exists(path)) {
-            const int answer = wxMessageBox(wxString::Format("%s already exists.\nDo you want to replace it?", path),
-                                            kMessageCaption, wxYES_NO | wxICON_WARNING, parent);
+            const int answer = ShowMessageBox(
+                parent, wxString::Format("%s already exists.\nDo you want to replace it?", path), wxYES_NO | wxICON_WARNING);
             if (answer != wxYES) continue;
         }
         return PathToBytes(path);

@@ -18,6 +18,7 @@
 #include "resources/main_menu.h"
 #include "ui/about_dlg.h"
 #include "ui/app_ids.h"
+#include "ui/form_text.h"
 #include "ui/main_frame.h"
 #include "ui/quen_view.h"
 
@@ -147,6 +148,12 @@ bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {
     frame->GetActiveView()->OnInitialUpdate();
     frame->Show();
     frame->Update();
+    // The named file is loaded as a drop of it would be, once the window is up: its
+    // messages then have a window to belong to, and the user sees what they concern.
+    if (commandLine.fileName) {
+        const std::vector<std::string> paths = {PathToBytes(m_document.GetPathName())};
+        frame->GetActiveView()->CallAfter([view = frame->GetActiveView(), paths] { view->OnDropFiles(paths); });
+    }
     return true;
 }
 

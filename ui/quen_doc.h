@@ -12,9 +12,9 @@ class CQuenDoc : public wxEvtHandler {
 public:
     // Forgets the path; always succeeds.
     bool OnNewDocument();
-    // Opens the file for reading and closes it again without reading anything: an
-    // element set is loaded by the form's own Open. Answers the message to show when
-    // the file cannot be opened.
+    // Opens the file for reading and closes it again: it only checks that the file is
+    // there; the form loads it as it loads a dropped file. Answers the message to show
+    // when the file cannot be opened.
     std::optional<wxString> OnOpenDocument(const wxString& fullPath);
 
     const wxString& GetPathName() const { return m_strPathName; }

@@ -22,9 +22,6 @@ using velmora::FormField;
 
 namespace {
 
-constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
-// A field already showing the text is left alone, unless the text is longer than this.
-constexpr std::size_t kLongestUnrewrittenText = 255;
 // The spin controls step within this range; typing is not limited.
 constexpr int kSpinLower = -10000;
 constexpr int kSpinUpper = 10000;
@@ -54,30 +51,19 @@ private:
 
 CQuenView::CQuenView(wxWindow* parent)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
-      m_dialogs(std::make_unique<CDesktopDialogs>()) {
+      m_form(*this, m_controls, m_state) {
     SetFont(FormFont());
     std::vector<wxWindow*> controls;
     m_metrics = CreateTemplateControls(this, controls);
+    m_controls = CFormControls::FindIn(*this);
+    m_ptFormAnchor = m_controls.m_editOriginalTle->GetPosition();
     SetVirtualSize(GetFormSize());
     SetScrollRate(kScrollStepPixels, kScrollStepPixels);
+    Bind(wxEVT_SIZE, &CQuenView::OnSize, this);
+    Bind(wxEVT_CHAR_HOOK, &CQuenView::OnKeyInForm, this);
 
-    const auto edit = [this](int id) { return static_cast<CColorEdit*>(FindWindow(id)); };
-    const auto spin = [this](int id) { return static_cast<CUpDownControl*>(FindWindow(id)); };
-    m_spinMinutes = spin(kMinutesSpinId);
-    m_spinHours = spin(kHoursSpinId);
-    m_spinSeconds = spin(kSecondsSpinId);
-    m_editOriginalTle = edit(kOriginalTleId);
-    m_editModifiedTle = edit(kModifiedTleId);
-    m_editOriginalEpoch = edit(kOriginalEpochId);
-    m_editModifiedEpoch = edit(kModifiedEpochId);
-    m_editHours = edit(kHoursId);
-    m_editMinutes = edit(kMinutesId);
-    m_editSeconds = edit(kSecondsId);
-    m_editRealTimeDelta = edit(kRealTimeDeltaId);
-    m_editUserDelta = edit(kUserDeltaId);
-
-    m_editOriginalTle->SetKeyboardReachable(false);
-    m_editModifiedTle->Bind(wxEVT_KEY_DOWN, &CQuenView::OnAdjustedKey, this);
+    m_controls.m_editOriginalTle->SetKeyboardReachable(false);
+    m_controls.m_editModifiedTle->Bind(wxEVT_KEY_DOWN, &CQuenView::OnAdjustedKey, this);
 
     SetDropTarget(new CDropForwarder(*this));
     for (wxWindow* control : controls) {
@@ -96,14 +82,46 @@ CQuenView::CQuenView(wxWindow* parent)
 
 CQuenView::~CQuenView() = default;
 
-void CQuenView::SetDialogs(std::unique_ptr<CFormDialogs> dialogs) { m_dialogs = std::move(dialogs); }
+CUpDownControl* CQuenView::GetSpin(FormField field) const {
+    switch (field) {
+        case FormField::Hours: return m_controls.m_spinHours;
+        case FormField::Minutes: return m_controls.m_spinMinutes;
+        case FormField::Seconds: return m_controls.m_spinSeconds;
+        default: return nullptr;
+    }
+}
 
-CColorEdit* CQuenView::GetEdit(FormField field) const {
-    return static_cast<CColorEdit*>(FindWindow(static_cast<int>(field)));
+wxWindow* CQuenView::GetFirstTabStop() const {
+    for (wxWindow* child : GetChildren())
+        if (child->CanAcceptFocusFromKeyboard()) return child;
+    return nullptr;
+}
+
+wxWindow* CQuenView::GetLastTabStop() const {
+    const wxWindowList& children = GetChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if ((*child)->CanAcceptFocusFromKeyboard()) return *child;
+    return nullptr;
+}
+
+void CQuenView::OnKeyInForm(wxKeyEvent& event) {
+    // Tab goes round the form's own stops, as in a dialog; left to itself it would pass
+    // from the last one on to the tool bar and into the clock field.
+    const int modifiers = event.GetModifiers();
+    if (event.GetKeyCode() == WXK_TAB && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) {
+        const bool forward = modifiers == wxMOD_NONE;
+        wxWindow* const edge = forward ? GetLastTabStop() : GetFirstTabStop();
+        wxWindow* const wrapTo = forward ? GetFirstTabStop() : GetLastTabStop();
+        if (wrapTo != nullptr && FindFocus() == edge) {
+            wrapTo->SetFocusFromKbd();
+            return;
+        }
+    }
+    event.Skip();
 }
 
 void CQuenView::OnInitialUpdate() {
-    Push();
+    m_form.Push();
     Refresh();
 
     if (wxWindow* top = wxGetTopLevelParent(this)) {
@@ -118,124 +136,78 @@ void CQuenView::OnInitialUpdate() {
         if (size != top->GetSize()) top->SetSize(size);
     }
 
-    m_spinMinutes->SetRange(kSpinLower, kSpinUpper);
-    m_spinHours->SetRange(kSpinLower, kSpinUpper);
-    m_spinSeconds->SetRange(kSpinLower, kSpinUpper);
+    m_controls.m_spinMinutes->SetRange(kSpinLower, kSpinUpper);
+    m_controls.m_spinHours->SetRange(kSpinLower, kSpinUpper);
+    m_controls.m_spinSeconds->SetRange(kSpinLower, kSpinUpper);
 
-    m_editRealTimeDelta->SetBackgroundColor(velmora::kInactiveGrey);
-    m_editRealTimeDelta->SetForegroundColor(velmora::kInactiveTextGrey);
-    m_editUserDelta->SetBackgroundColor(velmora::kInactiveGrey);
-    m_editUserDelta->SetForegroundColor(velmora::kInactiveTextGrey);
-}
+    m_controls.m_editRealTimeDelta->SetBackgroundColor(velmora::kInactiveGrey);
+    m_controls.m_editRealTimeDelta->SetForegroundColor(velmora::kInactiveTextGrey);
+    m_controls.m_editUserDelta->SetBackgroundColor(velmora::kInactiveGrey);
+    m_controls.m_editUserDelta->SetForegroundColor(velmora::kInactiveTextGrey);
 
-bool CQuenView::Pull() { return Exchange(true); }
-
-void CQuenView::Push() { Exchange(false); }
-
-bool CQuenView::Exchange(bool pull) {
-    // Restored on every way out, the failure's message box included.
-    const bool wasExchanging = m_bExchanging;
-    m_bExchanging = true;
-    struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{m_bExchanging, wasExchanging};
-
-    ExchangeText(pull, m_editOriginalTle, m_strOriginalTle);
-    ExchangeText(pull, m_editModifiedTle, m_strModifiedTle);
-    if (!ExchangeInteger(pull, m_editMinutes, m_nMinutes)) return false;
-    ExchangeText(pull, m_editOriginalEpoch, m_strOriginalEpoch);
-    ExchangeText(pull, m_editRealTimeDelta, m_strRealTimeDelta);
-    ExchangeText(pull, m_editUserDelta, m_strUserDelta);
-    ExchangeText(pull, m_editModifiedEpoch, m_strModifiedEpoch);
-    if (!ExchangeInteger(pull, m_editHours, m_nHours)) return false;
-    if (!ExchangeInteger(pull, m_editSeconds, m_nSeconds)) return false;
-    // The spin controls and colour edits are attached when the form is built.
-    return true;
-}
-
-void CQuenView::ExchangeText(bool pull, CColorEdit* edit, std::string& value) {
-    if (pull) {
-        value = WxToBytes(edit->GetValue());
-        return;
+    // The keyboard starts on the form's first tab stop; a New leaves it where it is.
+    wxWindow* focus = FindFocus();
+    const bool focusInForm = focus != nullptr && (focus == this || IsDescendant(focus));
+    if (!focusInForm) {
+        if (wxWindow* first = GetFirstTabStop()) first->SetFocus();
     }
-    const wxString text = BytesToWx(value);
-    if (value.size() <= kLongestUnrewrittenText && edit->GetValue() == text) return;
-    edit->ChangeValue(text);
-}
-
-bool CQuenView::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value) {
-    if (!pull) {
-        edit->ChangeValue(FormatInteger(value));
-        return true;
-    }
-    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()))) {
-        value = *read;
-        return true;
-    }
-    m_dialogs->ShowMessage(wxGetTopLevelParent(this), kEnterIntegerMessage, wxOK | wxICON_WARNING);
-    edit->SetFocus();
-    edit->SelectAll();
-    return false;
-}
-
-void CQuenView::SetBackgroundColor(FormField field, ColorValue color) { GetEdit(field)->SetBackgroundColor(color); }
-
-void CQuenView::SetForegroundColor(FormField field, ColorValue color) { GetEdit(field)->SetForegroundColor(color); }
-
-void CQuenView::ShowError(const std::string& message) {
-    m_dialogs->ShowMessage(wxGetTopLevelParent(this), wxString::FromUTF8(message), wxOK | wxICON_ERROR);
-}
-
-std::optional<std::string> CQuenView::AskPathToOpen(const velmora::FileDialogRequest& request) {
-    return m_dialogs->AskPath(wxGetTopLevelParent(this), request, false);
-}
-
-std::optional<std::string> CQuenView::AskPathToSave(const velmora::FileDialogRequest& request) {
-    return m_dialogs->AskPath(wxGetTopLevelParent(this), request, true);
 }
 
 void CQuenView::SpinPulled(CUpDownEvent& event, CColorEdit* buddy) {
     event.Allow();
-    if (m_bExchanging) return;
-    Pull();
+    if (m_form.IsExchanging()) return;
+    m_form.Pull();
     buddy->SetBackgroundColor(velmora::kEditedYellow);
 }
 
-void CQuenView::OnHoursSpin(CUpDownEvent& event) { SpinPulled(event, m_editHours); }
+void CQuenView::OnHoursSpin(CUpDownEvent& event) { SpinPulled(event, m_controls.m_editHours); }
 
-void CQuenView::OnMinutesSpin(CUpDownEvent& event) { SpinPulled(event, m_editMinutes); }
+void CQuenView::OnMinutesSpin(CUpDownEvent& event) { SpinPulled(event, m_controls.m_editMinutes); }
 
-void CQuenView::OnSecondsSpin(CUpDownEvent& event) { SpinPulled(event, m_editSeconds); }
+void CQuenView::OnSecondsSpin(CUpDownEvent& event) { SpinPulled(event, m_controls.m_editSeconds); }
 
 template <typename Operation>
 void CQuenView::RunReported(Operation operation) {
     try {
         operation();
     } catch (const std::invalid_argument& error) {
-        ShowError(error.what());
+        m_form.ShowError(error.what());
     }
 }
 
 void CQuenView::OnConvertButton(wxCommandEvent&) {
-    RunReported([this] { velmora::ConvertTle(*this, *this); });
+    RunReported([this] { velmora::ConvertTle(m_state, m_form); });
 }
 
 void CQuenView::OnRealTimeButton(wxCommandEvent&) {
-    RunReported([this] { velmora::AdjustUsingRealTime(*this, *this); });
+    RunReported([this] { velmora::AdjustUsingRealTime(m_state, m_form); });
 }
 
 void CQuenView::OnFileOpen(wxCommandEvent&) {
-    RunReported([this] { velmora::OnFileOpen(*this, *this); });
+    RunReported([this] { velmora::ChooseAndLoadTleFile(m_state, m_form); });
 }
 
 void CQuenView::OnFileSave(wxCommandEvent&) {
-    RunReported([this] { velmora::OnFileSave(*this, *this); });
+    RunReported([this] { velmora::ChooseAndSaveAdjustedTle(m_state, m_form); });
 }
 
 void CQuenView::OnDropFiles(const std::vector<std::string>& paths) {
-    RunReported([this, &paths] { velmora::OnDropFiles(*this, *this, paths); });
+    RunReported([this, &paths] { velmora::LoadTleFiles(m_state, m_form, paths); });
+}
+
+void CQuenView::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    // After the scroll bars have settled to the new size.
+    CallAfter([this] { PlaceControlsAtScrollPosition(); });
+}
+
+void CQuenView::PlaceControlsAtScrollPosition() {
+    // When a resize makes the scroll bars go while the form is scrolled, wxGTK returns
+    // the scroll position to the top but can leave the controls where they were, shifted
+    // up under the clock bar for good. The controls follow the scroll position again.
+    const wxPoint wanted = CalcScrolledPosition(m_ptFormAnchor);
+    const wxPoint shown = ScreenToClient(m_controls.m_editOriginalTle->GetScreenPosition());
+    if (shown != wanted) ScrollWindow(wanted.x - shown.x, wanted.y - shown.y);
 }
 
 void CQuenView::OnAdjustedKey(wxKeyEvent& event) {

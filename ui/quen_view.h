@@ -1,7 +1,7 @@
 #pragma once
-// The conversion form: the one view of the main window. It owns the conversion state,
-// shows it in the controls of template 101, exchanges it with them (pull and push), and
-// runs the form's commands: the two conversion buttons, Open, Save, Save As and drops.
+// The conversion form: the one view of the main window. It owns the conversion state
+// and the controls of template 101, hands the core a form adapter over both, and runs
+// the form's commands: the two conversion buttons, Open, Save, Save As and drops.
 
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-#include "conversion/conversion_form.h"
 #include "conversion/conversion_state.h"
+#include "ui/form_adapter.h"
 #include "ui/form_dialogs.h"
 #include "ui/form_layout.h"
 
@@ -21,7 +21,7 @@ class CUpDownEvent;
 class wxCommandEvent;
 
 // A scrolled panel: a main window made smaller than the form shows scroll bars.
-class CQuenView : public wxScrolled<wxPanel>, public velmora::ConversionState, public velmora::ConversionForm {
+class CQuenView : public wxScrolled<wxPanel> {
 public:
     explicit CQuenView(wxWindow* parent);
     ~CQuenView() override;
@@ -29,15 +29,6 @@ public:
     // Push, lay the main window out again, shrink it to the form (never move it), set the
     // spin ranges and grey both delta fields. Runs at start and at every New.
     void OnInitialUpdate();
-
-    // velmora::ConversionForm
-    bool Pull() override;
-    void Push() override;
-    void SetBackgroundColor(velmora::FormField field, velmora::ColorValue color) override;
-    void SetForegroundColor(velmora::FormField field, velmora::ColorValue color) override;
-    void ShowError(const std::string& message) override;
-    std::optional<std::string> AskPathToOpen(const velmora::FileDialogRequest& request) override;
-    std::optional<std::string> AskPathToSave(const velmora::FileDialogRequest& request) override;
 
     // Spin notifications: each arrives before its control steps.
     void OnHoursSpin(CUpDownEvent& event);
@@ -48,32 +39,23 @@ public:
     void OnDropFiles(const std::vector<std::string>& paths);
 
     // The message boxes and file dialogs; the tests put their own in.
-    void SetDialogs(std::unique_ptr<CFormDialogs> dialogs);
+    void SetDialogs(std::unique_ptr<CFormDialogs> dialogs) { m_form.SetDialogs(std::move(dialogs)); }
 
     // The size of the form in pixels: the template at this platform's scale.
     wxSize GetFormSize() const { return m_metrics.FormSize(); }
     const form_layout::Metrics& GetMetrics() const { return m_metrics; }
 
-    CColorEdit* GetEdit(velmora::FormField field) const;
-
-    // Companions of the controls, created with the form and owned by it as its children.
-    CUpDownControl* m_spinMinutes = nullptr;
-    CUpDownControl* m_spinHours = nullptr;
-    CUpDownControl* m_spinSeconds = nullptr;
-    CColorEdit* m_editOriginalTle = nullptr;
-    CColorEdit* m_editModifiedTle = nullptr;
-    CColorEdit* m_editOriginalEpoch = nullptr;
-    CColorEdit* m_editModifiedEpoch = nullptr;
-    CColorEdit* m_editHours = nullptr;
-    CColorEdit* m_editMinutes = nullptr;
-    CColorEdit* m_editSeconds = nullptr;
-    CColorEdit* m_editRealTimeDelta = nullptr;
-    CColorEdit* m_editUserDelta = nullptr;
+    // The state behind the form and the form as the core sees it (tests drive both).
+    velmora::ConversionState& GetState() { return m_state; }
+    const velmora::ConversionState& GetState() const { return m_state; }
+    CFormAdapter& GetForm() { return m_form; }
+    CColorEdit* GetEdit(velmora::FormField field) const { return m_controls.Edit(field); }
+    // The spin control whose buddy is `field` (hours, minutes or seconds).
+    CUpDownControl* GetSpin(velmora::FormField field) const;
+    // Where the keyboard focus starts: the first tab stop of the form.
+    wxWindow* GetFirstTabStop() const;
 
 private:
-    bool Exchange(bool pull);
-    void ExchangeText(bool pull, CColorEdit* edit, std::string& value);
-    bool ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value);
     void SpinPulled(CUpDownEvent& event, CColorEdit* buddy);
     // Runs an operation of the core; an element set too short for its layout is reported
     // and the program goes on.
@@ -85,8 +67,15 @@ private:
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnAdjustedKey(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnKeyInForm(wxKeyEvent& event);
+    wxWindow* GetLastTabStop() const;
+    void PlaceControlsAtScrollPosition();
 
     form_layout::Metrics m_metrics;
-    std::unique_ptr<CFormDialogs> m_dialogs;
-    bool m_bExchanging = false;  // notifications that arrive meanwhile are ignored
+    velmora::ConversionState m_state;
+    CFormControls m_controls;
+    CFormAdapter m_form;
+    // Where the loaded element-set field sits in the unscrolled form.
+    wxPoint m_ptFormAnchor;
 };

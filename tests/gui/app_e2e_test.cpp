@@ -15,6 +15,7 @@
 #include <wx/button.h>
 
 #include "tests/gui/app_fixture.h"
+#include "tests/gui/x_tools.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
 #include "ui/form_layout.h"
@@ -24,26 +25,12 @@ extern char** environ;
 namespace {
 
 using velmora::testing::AppFixture;
+using velmora::testing::Quote;
 using velmora::testing::ReadBytes;
+using velmora::testing::Shell;
 
 constexpr int kWaitMs = 30000;  // generous: the first start on a fresh machine fills font caches
 constexpr int kPollMs = 50;
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs a shell command; answers its standard output, or nothing when it failed.
-std::optional<std::string> Shell(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
-}
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -184,7 +171,7 @@ protected:
 TEST_F(EndToEndTest, OpenAdjustAndSaveWithRealInputMatchesTheCommandLineTool) {
     ASSERT_TRUE(Start());
     velmora::testing::PumpFor(200);
-    const wxPoint hoursField = CentreInMainWindow(View()->m_editHours);
+    const wxPoint hoursField = CentreInMainWindow(View()->GetEdit(velmora::FormField::Hours));
     const wxPoint convertButton = CentreInMainWindow(View()->FindWindow(form_layout::kConvertButtonId));
     // Out of the way of the clicks on the program under test.
     Frame()->Hide();

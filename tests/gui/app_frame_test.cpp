@@ -30,7 +30,7 @@ protected:
     void Load() {
         m_log->pathToAnswer = m_input;
         RunCommand(wxID_OPEN);
-        ASSERT_EQ(View()->m_bTleLoaded, 1);
+        ASSERT_EQ(View()->GetState().m_bTleLoaded, 1);
     }
     void PressConvert() {
         wxWindow* button = View()->FindWindow(form_layout::kConvertButtonId);
@@ -39,8 +39,8 @@ protected:
         button->HandleWindowEvent(click);
     }
     bool DeltaFieldsAreGrey() const {
-        return View()->m_editUserDelta->GetBackgroundColor() == velmora::kInactiveGrey &&
-               View()->m_editRealTimeDelta->GetBackgroundColor() == velmora::kInactiveGrey;
+        return View()->GetEdit(velmora::FormField::UserDelta)->GetBackgroundColor() == velmora::kInactiveGrey &&
+               View()->GetEdit(velmora::FormField::RealTimeDelta)->GetBackgroundColor() == velmora::kInactiveGrey;
     }
 
     std::string m_input;
@@ -50,7 +50,7 @@ TEST_F(FrameTest, TitleStaysVelmoraThroughLoadConvertAndSave) {
     EXPECT_EQ(Frame()->GetTitle(), "Velmora");
     Load();
     EXPECT_EQ(Frame()->GetTitle(), "Velmora");
-    View()->m_editHours->SetValue("5");
+    View()->GetEdit(velmora::FormField::Hours)->SetValue("5");
     PressConvert();
     EXPECT_EQ(Frame()->GetTitle(), "Velmora");
     m_log->pathToAnswer = m_folder.Path("out.tce");
@@ -152,17 +152,17 @@ TEST_F(FrameTest, AboutShowsTheAboutBox) {
 
 TEST_F(FrameTest, NewKeepsTheLoadedSetAndTimeChangeAndGreysTheDeltaFieldsAgain) {
     Load();
-    View()->m_editHours->SetValue("2");
+    View()->GetEdit(velmora::FormField::Hours)->SetValue("2");
     PressConvert();
-    const wxString original = View()->m_editOriginalTle->GetValue();
-    const wxString adjusted = View()->m_editModifiedTle->GetValue();
+    const wxString original = View()->GetEdit(velmora::FormField::OriginalTle)->GetValue();
+    const wxString adjusted = View()->GetEdit(velmora::FormField::ModifiedTle)->GetValue();
     ASSERT_FALSE(adjusted.empty());
     ASSERT_FALSE(DeltaFieldsAreGrey());
 
     RunCommand(wxID_NEW);
-    EXPECT_EQ(View()->m_editOriginalTle->GetValue(), original);
-    EXPECT_EQ(View()->m_editModifiedTle->GetValue(), adjusted);
-    EXPECT_EQ(View()->m_editHours->GetValue(), "2");
+    EXPECT_EQ(View()->GetEdit(velmora::FormField::OriginalTle)->GetValue(), original);
+    EXPECT_EQ(View()->GetEdit(velmora::FormField::ModifiedTle)->GetValue(), adjusted);
+    EXPECT_EQ(View()->GetEdit(velmora::FormField::Hours)->GetValue(), "2");
     EXPECT_TRUE(DeltaFieldsAreGrey());
     EXPECT_EQ(Frame()->GetTitle(), "Velmora");
 }
@@ -200,7 +200,7 @@ protected:
 };
 
 TEST_F(KeyTest, CtrlOAndCtrlSReachTheFormsOpenAndSaveFromInsideAField) {
-    ASSERT_TRUE(FocusWindow(View()->m_editHours));
+    ASSERT_TRUE(FocusWindow(View()->GetEdit(velmora::FormField::Hours)));
     PressKey('O', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([this] { return m_log->opensAsked == 1; }));
     PressKey('S', wxMOD_CONTROL);
@@ -211,31 +211,31 @@ TEST_F(KeyTest, CtrlNGreysTheDeltaFieldsAgain) {
     Load();
     PressConvert();
     ASSERT_FALSE(DeltaFieldsAreGrey());
-    ASSERT_TRUE(FocusWindow(View()->m_editHours));
+    ASSERT_TRUE(FocusWindow(View()->GetEdit(velmora::FormField::Hours)));
     PressKey('N', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([this] { return DeltaFieldsAreGrey(); }));
-    EXPECT_EQ(View()->m_bTleLoaded, 1);
+    EXPECT_EQ(View()->GetState().m_bTleLoaded, 1);
 }
 
 TEST_F(KeyTest, CtrlCInTheAdjustedFieldCopiesItsSelection) {
     Load();
     PressConvert();
-    const wxString adjusted = View()->m_editModifiedTle->GetValue();
+    const wxString adjusted = View()->GetEdit(velmora::FormField::ModifiedTle)->GetValue();
     ASSERT_GT(adjusted.size(), 20u);
     PutOnClipboard("before");
-    ASSERT_TRUE(FocusWindow(View()->m_editModifiedTle));
-    View()->m_editModifiedTle->SetSelection(0, 11);
+    ASSERT_TRUE(FocusWindow(View()->GetEdit(velmora::FormField::ModifiedTle)));
+    View()->GetEdit(velmora::FormField::ModifiedTle)->SetSelection(0, 11);
     PressKey('C', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([&] { return ClipboardText() == adjusted.Left(11); })) << ClipboardText();
 }
 
 TEST_F(KeyTest, CtrlVPastesIntoTheFocusedFieldButCtrlCOnAButtonDoesNothing) {
     PutOnClipboard("42");
-    ASSERT_TRUE(FocusWindow(View()->m_editHours));
-    View()->m_editHours->SelectAll();
+    ASSERT_TRUE(FocusWindow(View()->GetEdit(velmora::FormField::Hours)));
+    View()->GetEdit(velmora::FormField::Hours)->SelectAll();
     PressKey('V', wxMOD_CONTROL);
-    EXPECT_TRUE(PumpUntil([this] { return View()->m_editHours->GetValue() == "42"; }))
-        << View()->m_editHours->GetValue();
+    EXPECT_TRUE(PumpUntil([this] { return View()->GetEdit(velmora::FormField::Hours)->GetValue() == "42"; }))
+        << View()->GetEdit(velmora::FormField::Hours)->GetValue();
 
     ASSERT_TRUE(FocusWindow(View()->FindWindow(form_layout::kConvertButtonId)));
     PressKey('C', wxMOD_CONTROL);
@@ -251,15 +251,15 @@ namespace {
 // Keys the menus do not list stay without effect, also those the toolkit would attach
 // to standard menu items on its own (Ctrl+Q for Exit).
 TEST_F(KeyTest, UnlistedAndPaneKeysDoNothing) {
-    ASSERT_TRUE(FocusWindow(View()->m_editHours));
-    View()->m_editHours->ChangeValue("7");
+    ASSERT_TRUE(FocusWindow(View()->GetEdit(velmora::FormField::Hours)));
+    View()->GetEdit(velmora::FormField::Hours)->ChangeValue("7");
     const std::pair<int, int> keys[] = {{'Q', wxMOD_CONTROL}, {WXK_F6, wxMOD_NONE}, {WXK_F6, wxMOD_SHIFT}};
     for (const auto& [key, modifiers] : keys) PressKey(key, modifiers);
     velmora::testing::PumpFor(300);
     ASSERT_NE(Frame(), nullptr);
     EXPECT_FALSE(Frame()->IsBeingDeleted());
-    EXPECT_EQ(wxWindow::FindFocus(), View()->m_editHours);
-    EXPECT_EQ(View()->m_editHours->GetValue(), "7");
+    EXPECT_EQ(wxWindow::FindFocus(), View()->GetEdit(velmora::FormField::Hours));
+    EXPECT_EQ(View()->GetEdit(velmora::FormField::Hours)->GetValue(), "7");
     EXPECT_TRUE(m_log->messages.empty());
     EXPECT_TRUE(m_log->modalTitles.empty());
 }

@@ -5,9 +5,13 @@
 
 #include <wx/fileconf.h>
 
+#include <gmock/gmock.h>
+
+#include "files/tle_loading.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
+#include "ui/form_text.h"
 
 namespace {
 
@@ -72,16 +76,49 @@ TEST_F(StartTest, AFolderOnTheCommandLineIsRefusedWithAMessage) {
     EXPECT_EQ(m_log->messages[0].first, m_folder.Root().string() + " is a folder; name an element-set file instead.");
 }
 
-TEST_F(StartTest, AnExistingFileIsOpenedButNotLoadedAndGoesIntoTheRecentList) {
-    const std::string path = m_folder.Write("sat.tle", velmora::testing::kWorkedExample);
-    ASSERT_TRUE(Start({wxString(path)}));
-    EXPECT_TRUE(m_log->messages.empty());
-    EXPECT_EQ(m_app->GetDocument().GetPathName(), path);
-    EXPECT_EQ(View()->m_editOriginalTle->GetValue(), "");
-    EXPECT_EQ(View()->m_bTleLoaded, 0);
-    ASSERT_FALSE(m_app->GetRecentFiles().GetFiles().empty());
-    EXPECT_EQ(m_app->GetRecentFiles().GetFiles().front(), path);
-    EXPECT_TRUE(Frame()->IsShown());
+// A file named on the command line is loaded as a drop of it would be, once the window
+// shows: the name test, the load and the conversion, with their messages.
+TEST_F(StartTest, AnExistingFileIsLoadedAsADropAndGoesIntoTheRecentList) {
+    const std::string set = velmora::testing::kWorkedExample;
+    const struct {
+        const char* name;
+        std::string path;
+        wxString field;       // what the element-set field shows
+        const char* message;  // part of the one message shown, or nothing
+        bool loads;
+    } kCases[] = {
+        {"an element set", m_folder.Write("sat.tle", set), BytesToWx(set), nullptr, true},
+        {"a refused name", m_folder.Write("notes.txt", set), "Not a recognized TLE File", nullptr, false},
+        {"a catalog over the form's limit",
+         m_folder.Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), "", "velmora-cli", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (Frame() != nullptr) {
+            Frame()->Destroy();
+            ASSERT_TRUE(velmora::testing::PumpUntil([this] { return Frame() == nullptr; }));
+        }
+        m_log->messages.clear();
+        ASSERT_TRUE(Start({wxString(c.path)}));
+        EXPECT_TRUE(Frame()->IsShown());
+        EXPECT_EQ(m_app->GetDocument().GetPathName(), c.path);
+        ASSERT_FALSE(m_app->GetRecentFiles().GetFiles().empty());
+        EXPECT_EQ(m_app->GetRecentFiles().GetFiles().front(), c.path);
+
+        CColorEdit* field = View()->GetEdit(velmora::FormField::OriginalTle);
+        const auto settled = [&] {
+            return field->GetValue() == c.field && m_log->messages.empty() == (c.message == nullptr);
+        };
+        EXPECT_TRUE(velmora::testing::PumpUntil(settled)) << field->GetValue().Left(40);
+        if (c.message) {
+            ASSERT_EQ(m_log->messages.size(), 1u);
+            EXPECT_THAT(m_log->messages[0].first.ToStdString(), ::testing::HasSubstr(c.message));
+        } else {
+            EXPECT_TRUE(m_log->messages.empty());
+        }
+        EXPECT_EQ(View()->GetState().m_bTleLoaded, c.loads ? 1 : 0);
+        EXPECT_EQ(View()->GetEdit(velmora::FormField::ModifiedTle)->GetValue().empty(), !c.loads);
+    }
 }
 
 TEST_F(StartTest, SettingsAreReadAtStartAndWrittenBackAtExitNewestFirst) {

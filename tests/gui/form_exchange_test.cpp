@@ -42,8 +42,8 @@ class WorkedExample : public FormTest, public ::testing::WithParamInterface<Work
 TEST_P(WorkedExample, LoadStepTypeAndConvertShowsTheAdjustedSetAndItsColours) {
     const WorkedCase& c = GetParam();
     DropOnto(m_view, {Write("iss.tle", kWorkedExample)});
-    ASSERT_EQ(m_view->m_bTleLoaded, 1);
-    for (int click = 0; click < std::abs(c.hourClicks); ++click) ClickArrow(m_view->m_spinHours, c.hourClicks);
+    ASSERT_EQ(m_view->GetState().m_bTleLoaded, 1);
+    for (int click = 0; click < std::abs(c.hourClicks); ++click) ClickArrow(m_view->GetSpin(velmora::FormField::Hours), c.hourClicks);
     Type(FormField::Minutes, c.minutes);
     Type(FormField::Seconds, c.seconds);
     PressButton(form_layout::kConvertButtonId);
@@ -94,7 +94,7 @@ TEST_F(FormTest, StartShowsTheStartingValuesWithOnlyTheDeltaFieldsColoured) {
             EXPECT_EQ(Edit(field)->GetTextColor(), velmora::kInactiveTextGrey);
         }
     }
-    for (CUpDownControl* spin : {m_view->m_spinMinutes, m_view->m_spinHours, m_view->m_spinSeconds}) {
+    for (CUpDownControl* spin : {m_view->GetSpin(velmora::FormField::Minutes), m_view->GetSpin(velmora::FormField::Hours), m_view->GetSpin(velmora::FormField::Seconds)}) {
         EXPECT_EQ(spin->GetLower(), -10000);
         EXPECT_EQ(spin->GetUpper(), 10000);
     }
@@ -110,15 +110,15 @@ class IntegerPull : public FormTest, public ::testing::WithParamInterface<PullCa
 
 TEST_P(IntegerPull, ReadsALeadingNumberOrFailsWithTheMessage) {
     const PullCase& c = GetParam();
-    m_view->m_nHours = 77;
+    m_view->GetState().m_nHours = 77;
     Type(FormField::Hours, c.typed);
-    const bool pulled = m_view->Pull();
+    const bool pulled = m_view->GetForm().Pull();
     EXPECT_EQ(pulled, c.read.has_value());
     if (c.read) {
-        EXPECT_EQ(m_view->m_nHours, *c.read);
+        EXPECT_EQ(m_view->GetState().m_nHours, *c.read);
         EXPECT_TRUE(m_record->messages.empty());
     } else {
-        EXPECT_EQ(m_view->m_nHours, 77) << "a failed pull must not store anything";
+        EXPECT_EQ(m_view->GetState().m_nHours, 77) << "a failed pull must not store anything";
         ASSERT_EQ(m_record->messages.size(), 1u);
         EXPECT_EQ(m_record->messages[0].text, "Please enter an integer.");
         EXPECT_EQ(m_record->messages[0].style, wxOK | wxICON_WARNING);
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Form, IntegerPull,
                                            PullCase{"-99999999999", std::nullopt}));
 
 TEST_F(FormTest, AFailedPullStopsAtTheFailingFieldAndPutsTheFocusThere) {
-    m_view->m_nHours = 3;
-    m_view->m_nSeconds = 4;
-    m_view->m_strOriginalEpoch = "old epoch";
+    m_view->GetState().m_nHours = 3;
+    m_view->GetState().m_nSeconds = 4;
+    m_view->GetState().m_strOriginalEpoch = "old epoch";
     Type(FormField::OriginalTle, "typed set");
     Type(FormField::ModifiedTle, "typed adjusted");
     Type(FormField::Minutes, "ten");
@@ -148,23 +148,23 @@ TEST_F(FormTest, AFailedPullStopsAtTheFailingFieldAndPutsTheFocusThere) {
     Type(FormField::Hours, "5");
     Type(FormField::Seconds, "6");
 
-    EXPECT_FALSE(m_view->Pull());
+    EXPECT_FALSE(m_view->GetForm().Pull());
     // Exchanged before the minutes: taken. After them: left as they were.
-    EXPECT_EQ(m_view->m_strOriginalTle, "typed set");
-    EXPECT_EQ(m_view->m_strModifiedTle, "typed adjusted");
-    EXPECT_EQ(m_view->m_strOriginalEpoch, "old epoch");
-    EXPECT_EQ(m_view->m_nHours, 3);
-    EXPECT_EQ(m_view->m_nSeconds, 4);
+    EXPECT_EQ(m_view->GetState().m_strOriginalTle, "typed set");
+    EXPECT_EQ(m_view->GetState().m_strModifiedTle, "typed adjusted");
+    EXPECT_EQ(m_view->GetState().m_strOriginalEpoch, "old epoch");
+    EXPECT_EQ(m_view->GetState().m_nHours, 3);
+    EXPECT_EQ(m_view->GetState().m_nSeconds, 4);
     EXPECT_EQ(m_record->messages.size(), 1u);
     EXPECT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == Edit(FormField::Minutes); }));
 }
 
 TEST_F(FormTest, PushWritesPlainIntegersAndLeavesAnUnchangedTextAlone) {
-    m_view->m_nMinutes = -1234567;
-    m_view->m_strModifiedTle = "same";
+    m_view->GetState().m_nMinutes = -1234567;
+    m_view->GetState().m_strModifiedTle = "same";
     Type(FormField::ModifiedTle, "same");
     Edit(FormField::ModifiedTle)->SetSelection(1, 3);
-    m_view->Push();
+    m_view->GetForm().Push();
     EXPECT_EQ(Text(FormField::Minutes), "-1234567");
     long from = -1, to = -1;
     Edit(FormField::ModifiedTle)->GetSelection(&from, &to);
@@ -182,7 +182,7 @@ class SpinStep : public FormTest, public ::testing::WithParamInterface<SpinCase>
 TEST_P(SpinStep, StepsFromTheTypedValueWithinTheRangeWithoutWrapping) {
     const SpinCase& c = GetParam();
     Type(FormField::Seconds, c.shown);
-    ClickArrow(m_view->m_spinSeconds, c.direction);
+    ClickArrow(m_view->GetSpin(velmora::FormField::Seconds), c.direction);
     EXPECT_EQ(Text(FormField::Seconds), c.after);
     EXPECT_EQ(Edit(FormField::Seconds)->GetBackgroundColor(), velmora::kEditedYellow);
 }
@@ -194,22 +194,22 @@ INSTANTIATE_TEST_SUITE_P(Form, SpinStep,
 
 TEST_F(FormTest, ASpinClickPullsTheValueFromBeforeTheClickAndPaintsOnlyItsBuddy) {
     Type(FormField::Hours, "5");
-    ClickArrow(m_view->m_spinHours, +1);
+    ClickArrow(m_view->GetSpin(velmora::FormField::Hours), +1);
     EXPECT_EQ(Text(FormField::Hours), "6");
-    EXPECT_EQ(m_view->m_nHours, 5);
+    EXPECT_EQ(m_view->GetState().m_nHours, 5);
     EXPECT_EQ(Edit(FormField::Hours)->GetBackgroundColor(), velmora::kEditedYellow);
     EXPECT_FALSE(Edit(FormField::Minutes)->GetBackgroundColor().has_value());
     EXPECT_FALSE(Edit(FormField::Seconds)->GetBackgroundColor().has_value());
 
-    ClickArrow(m_view->m_spinMinutes, -1);
-    EXPECT_EQ(m_view->m_nHours, 6);
+    ClickArrow(m_view->GetSpin(velmora::FormField::Minutes), -1);
+    EXPECT_EQ(m_view->GetState().m_nHours, 6);
     EXPECT_EQ(Text(FormField::Minutes), "-1");
     EXPECT_EQ(Edit(FormField::Minutes)->GetBackgroundColor(), velmora::kEditedYellow);
 }
 
 TEST_F(FormTest, ASpinOnAFieldWithoutANumberReportsItAndStillPaintsTheBuddy) {
     Type(FormField::Minutes, "abc");
-    ClickArrow(m_view->m_spinMinutes, +1);
+    ClickArrow(m_view->GetSpin(velmora::FormField::Minutes), +1);
     ASSERT_EQ(m_record->messages.size(), 1u);
     EXPECT_EQ(m_record->messages[0].text, "Please enter an integer.");
     EXPECT_EQ(Edit(FormField::Minutes)->GetBackgroundColor(), velmora::kEditedYellow);
@@ -228,7 +228,7 @@ TEST_F(FormTest, UpAndDownKeysInABuddyStepItsSpin) {
     press(WXK_DOWN);
     press(WXK_DOWN);
     EXPECT_EQ(Text(FormField::Seconds), "-1");
-    EXPECT_EQ(m_view->m_nSeconds, 0);
+    EXPECT_EQ(m_view->GetState().m_nSeconds, 0);
     EXPECT_EQ(Edit(FormField::Seconds)->GetBackgroundColor(), velmora::kEditedYellow);
 }
 
@@ -283,10 +283,10 @@ TEST_F(FormTest, FilesDroppedOntoAnyFieldLoadLikeADropOntoTheForm) {
     for (const int id : {1000, 1001, 1003, 1006, 1008, 1010, 1012, 1013, 1015}) targets.push_back(m_view->FindWindow(id));
     for (wxWindow* target : targets) {
         SCOPED_TRACE(target->GetId());
-        m_view->m_bTleLoaded = 0;
+        m_view->GetState().m_bTleLoaded = 0;
         Type(FormField::OriginalTle, "");
         DropOnto(target, {path});
-        EXPECT_EQ(m_view->m_bTleLoaded, 1);
+        EXPECT_EQ(m_view->GetState().m_bTleLoaded, 1);
         EXPECT_EQ(Text(FormField::OriginalTle), BytesToWx(kWorkedExample));
     }
 }

@@ -1,0 +1,38 @@
+#pragma once
+// Driving the X server from a test as a user would: shell tools (xdotool, import) run
+// against the test's display.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <wx/gdicmn.h>
+
+namespace velmora::testing {
+
+inline std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a shell command; answers its standard output, or nothing when it failed.
+inline std::optional<std::string> Shell(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
+}
+
+// Turns the mouse wheel over a point of the screen: positive steps scroll down.
+inline bool TurnWheel(const wxPoint& at, int steps) {
+    const char* button = steps > 0 ? "5" : "4";
+    const int count = steps > 0 ? steps : -steps;
+    return Shell("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click --repeat " +
+                 std::to_string(count) + " --delay 30 " + button)
+        .has_value();
+}
+
+}  // namespace velmora::testing

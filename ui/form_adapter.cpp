@@ -1,0 +1,136 @@
+#include "ui/form_adapter.h"
+
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+
+#include "ui/color_edit.h"
+#include "ui/form_layout.h"
+#include "ui/form_text.h"
+#include "ui/up_down_control.h"
+
+using velmora::ColorValue;
+using velmora::FormField;
+
+namespace {
+
+constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
+// A field already showing the text is left alone, unless the text is longer than this.
+constexpr std::size_t kLongestUnrewrittenText = 255;
+
+}  // namespace
+
+CFormControls CFormControls::FindIn(wxWindow& form) {
+    using namespace form_layout;
+    const auto edit = [&form](int id) { return static_cast<CColorEdit*>(form.FindWindow(id)); };
+    const auto spin = [&form](int id) { return static_cast<CUpDownControl*>(form.FindWindow(id)); };
+    CFormControls controls;
+    controls.m_spinMinutes = spin(kMinutesSpinId);
+    controls.m_spinHours = spin(kHoursSpinId);
+    controls.m_spinSeconds = spin(kSecondsSpinId);
+    controls.m_editOriginalTle = edit(kOriginalTleId);
+    controls.m_editModifiedTle = edit(kModifiedTleId);
+    controls.m_editOriginalEpoch = edit(kOriginalEpochId);
+    controls.m_editModifiedEpoch = edit(kModifiedEpochId);
+    controls.m_editHours = edit(kHoursId);
+    controls.m_editMinutes = edit(kMinutesId);
+    controls.m_editSeconds = edit(kSecondsId);
+    controls.m_editRealTimeDelta = edit(kRealTimeDeltaId);
+    controls.m_editUserDelta = edit(kUserDeltaId);
+    return controls;
+}
+
+CColorEdit* CFormControls::Edit(FormField field) const {
+    switch (field) {
+        case FormField::OriginalTle: return m_editOriginalTle;
+        case FormField::RealTimeDelta: return m_editRealTimeDelta;
+        case FormField::ModifiedTle: return m_editModifiedTle;
+        case FormField::Minutes: return m_editMinutes;
+        case FormField::Hours: return m_editHours;
+        case FormField::Seconds: return m_editSeconds;
+        case FormField::OriginalEpoch: return m_editOriginalEpoch;
+        case FormField::ModifiedEpoch: return m_editModifiedEpoch;
+        case FormField::UserDelta: return m_editUserDelta;
+    }
+    return nullptr;
+}
+
+CFormAdapter::CFormAdapter(wxWindow& form, const CFormControls& controls, velmora::ConversionState& state)
+    : m_form(form), m_controls(controls), m_state(state), m_dialogs(std::make_unique<CDesktopDialogs>()) {}
+
+bool CFormAdapter::Pull() { return Exchange(true); }
+
+void CFormAdapter::Push() { Exchange(false); }
+
+bool CFormAdapter::Exchange(bool pull) {
+    // Restored on every way out, the failure's message box included.
+    const bool wasExchanging = m_bExchanging;
+    m_bExchanging = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_bExchanging, wasExchanging};
+
+    const CFormControls& c = m_controls;
+    ExchangeText(pull, c.m_editOriginalTle, m_state.m_strOriginalTle);
+    ExchangeText(pull, c.m_editModifiedTle, m_state.m_strModifiedTle);
+    if (!ExchangeInteger(pull, c.m_editMinutes, m_state.m_nMinutes)) return false;
+    ExchangeText(pull, c.m_editOriginalEpoch, m_state.m_strOriginalEpoch);
+    ExchangeText(pull, c.m_editRealTimeDelta, m_state.m_strRealTimeDelta);
+    ExchangeText(pull, c.m_editUserDelta, m_state.m_strUserDelta);
+    ExchangeText(pull, c.m_editModifiedEpoch, m_state.m_strModifiedEpoch);
+    if (!ExchangeInteger(pull, c.m_editHours, m_state.m_nHours)) return false;
+    if (!ExchangeInteger(pull, c.m_editSeconds, m_state.m_nSeconds)) return false;
+    // The spin controls and colour edits are attached when the form is built.
+    return true;
+}
+
+void CFormAdapter::ExchangeText(bool pull, CColorEdit* edit, std::string& value) {
+    if (pull) {
+        value = WxToBytes(edit->GetValue());
+        return;
+    }
+    const wxString text = BytesToWx(value);
+    if (value.size() <= kLongestUnrewrittenText && edit->GetValue() == text) return;
+    edit->ChangeValue(text);
+}
+
+bool CFormAdapter::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value) {
+    if (!pull) {
+        edit->ChangeValue(FormatInteger(value));
+        return true;
+    }
+    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()))) {
+        value = *read;
+        return true;
+    }
+    m_dialogs->ShowMessage(DialogParent(), kEnterIntegerMessage, wxOK | wxICON_WARNING);
+    edit->SetFocus();
+    edit->SelectAll();
+    return false;
+}
+
+void CFormAdapter::SetBackgroundColor(FormField field, ColorValue color) {
+    m_controls.Edit(field)->SetBackgroundColor(color);
+}
+
+void CFormAdapter::SetForegroundColor(FormField field, ColorValue color) {
+    m_controls.Edit(field)->SetForegroundColor(color);
+}
+
+void CFormAdapter::ShowError(const std::string& message) {
+    // Messages name files, whose names need not be UTF-8: such a name shows byte for byte.
+    wxString text = wxString::FromUTF8(message);
+    if (text.empty() && !message.empty()) text = BytesToWx(message);
+    m_dialogs->ShowMessage(DialogParent(), text, wxOK | wxICON_ERROR);
+}
+
+std::optional<std::string> CFormAdapter::AskPathToOpen(const velmora::FileDialogRequest& request) {
+    return m_dialogs->AskPath(DialogParent(), request, false);
+}
+
+std::optional<std::string> CFormAdapter::AskPathToSave(const velmora::FileDialogRequest& request) {
+    return m_dialogs->AskPath(DialogParent(), request, true);
+}
+
+wxWindow* CFormAdapter::DialogParent() const { return wxGetTopLevelParent(&m_form); }
