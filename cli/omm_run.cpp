@@ -1,5 +1,6 @@
 #include "cli/omm_run.h"
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 
@@ -32,7 +33,8 @@ std::string TooLargeMessage(const std::string& name) {
            " MiB and cannot be " + kMessageKind + "; nothing was written.";
 }
 
-// A message is read whole: its records are checked before anything is written.
+// A message is read whole: its records are checked before anything is written. A file
+// is read into one allocation of its size, filled once.
 std::string ReadWholeMessage(RunInput& input) {
     std::string text;
     struct stat status {};
@@ -40,12 +42,14 @@ std::string ReadWholeMessage(RunInput& input) {
         if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
             throw FileError(TooLargeMessage(input.DisplayName()));
         }
-        text.reserve(static_cast<std::size_t>(status.st_size));
+        // Room for the bytes read ahead too (at most kDetectionBytes), so the text never moves.
+        text.reserve(static_cast<std::size_t>(status.st_size) + kDetectionBytes + kReadBlockBytes);
     }
     for (;;) {
         const std::size_t size = text.size();
-        text.resize(size + kReadBlockBytes);
-        const std::size_t count = input.Source().ReadSome(text.data() + size, kReadBlockBytes);
+        const std::size_t room = std::max(text.capacity() - size, kReadBlockBytes);
+        text.resize(size + room);
+        const std::size_t count = input.Source().ReadSome(text.data() + size, room);
         text.resize(size + count);
         if (count == 0) return text;
         if (text.size() > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
