@@ -73,7 +73,7 @@ int RunFormConversion(const CliOptions& options, const std::optional<ClockReadin
         return kExitFailure;
     }
     WarnAboutTheCalendar(name, conversion, err);
-    if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle);
+    if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
     if (!options.json || options.outputPath) {
         OutputFile out = OpenTextOutput(options);

@@ -24,6 +24,9 @@ bool IsBlank(std::string_view line) {
 }
 
 std::size_t LineEndLength(std::string_view line) {
+    // Only the input's last line can lack a line feed; a carriage return ending it is
+    // what is left of a CR LF, as the form's checksum rule reads it too.
+    if (!line.empty() && line.back() == '\r') return 1;
     if (line.empty() || line.back() != '\n') return 0;
     return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
 }

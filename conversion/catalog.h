@@ -41,7 +41,7 @@ struct CatalogSet {
     std::string_view line1;     // line 1 without its line end
     std::string_view line1End;  // line feed, or carriage return and line feed
     std::string_view line2;     // line 2 without its line end: every column, also after 69
-    std::string_view line2End;  // line feed, carriage return and line feed, or nothing at the end
+    std::string_view line2End;  // line feed, carriage return and line feed, or (ending the input) a carriage return or nothing
 
     // Title, line 1 with its line end and line 2, as they stand in the catalog.
     std::string_view Text() const {

@@ -45,17 +45,27 @@ ElementLines FindElementLines(std::string_view text) {
     const std::size_t line1Start = pieces.title.size();
     const std::size_t line2Start = line1Start + pieces.line1.size();
     // The line 2 piece is 69 characters whatever they are: a shorter line 2 brings its
-    // line end (or part of it) in, and a carriage return is no column of the line.
-    const std::string_view line2 = text.substr(line2Start, pieces.line2.size());
+    // line end (or part of it) in. Line 2 ends at its line feed, and at a carriage return
+    // just before it or ending the text; a carriage return anywhere else is a column like
+    // any other, as it is for the catalog reader.
+    const std::size_t pieceEnd = line2Start + pieces.line2.size();
+    const std::size_t lineFeed = text.find('\n', line2Start);
+    std::size_t line2End = std::min(lineFeed, pieceEnd);
+    const bool endsLine = line2End == lineFeed || line2End == text.size();
+    if (endsLine && line2End > line2Start && text[line2End - 1] == '\r') --line2End;
     return ElementLines{PieceContent(text.substr(line1Start, pieces.line1.size())),
-                        line2.substr(0, line2.find_first_of("\r\n"))};
+                        text.substr(line2Start, line2End - line2Start)};
 }
 
-void FixChecksums(std::string& text) {
-    const ElementLines lines = FindElementLines(text);
-    // The views point into `text`; write through its own buffer.
-    FixChecksum(text.data() + (lines.line1.data() - text.data()), lines.line1.size());
-    FixChecksum(text.data() + (lines.line2.data() - text.data()), lines.line2.size());
+void FixChecksums(std::string& text) { FixChecksums(text, text); }
+
+void FixChecksums(std::string& adjusted, std::string_view loaded) {
+    const ElementLines lines = FindElementLines(loaded);
+    for (const std::string_view line : {lines.line1, lines.line2}) {
+        const auto offset = static_cast<std::size_t>(line.data() - loaded.data());
+        if (offset >= adjusted.size()) continue;
+        FixChecksum(adjusted.data() + offset, std::min(line.size(), adjusted.size() - offset));
+    }
 }
 
 std::string DescribeChecksumProblems(const ElementLines& lines) {

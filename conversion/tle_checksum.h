@@ -35,6 +35,10 @@ ElementLines FindElementLines(std::string_view text);
 
 // Column 69 of line 1 and line 2 of the element set that `text` starts with.
 void FixChecksums(std::string& text);
+// The same for the adjusted text of `loaded`: the lines are found in the loaded text,
+// where line 2's end is known (the adjusted text stops after column 69), and the
+// adjusted text has them at the same places.
+void FixChecksums(std::string& adjusted, std::string_view loaded);
 
 // What is wrong with the checksums of line 1 and line 2, for a user; empty when both
 // are right.

@@ -43,7 +43,7 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
     state.m_nSeconds = seconds;
     try {
         ConvertTle(state, form);
-        FixChecksums(state.m_strModifiedTle);
+        FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
     } catch (const std::invalid_argument&) {
         return;  // a text too short for an element set
     }
@@ -77,7 +77,7 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
         } catch (const std::invalid_argument&) {
             std::abort();  // every catalog set is long enough for the split
         }
-        if (fixChecksums) FixChecksums(state.m_strModifiedTle);
+        if (fixChecksums) FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
         const std::string expected = state.m_strModifiedTle.substr(set.title.empty() ? 1 : 0) +
                                      std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
         if (adjusted != expected) std::abort();

@@ -158,7 +158,7 @@ std::string ConvertedByTheForm(const CatalogSet& set, std::int64_t seconds, bool
     state.m_bTleLoaded = 1;
     state.m_nSeconds = static_cast<std::int32_t>(seconds);
     ConvertTle(state, form);
-    if (fixChecksums) FixChecksums(state.m_strModifiedTle);
+    if (fixChecksums) FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
     const std::string_view adjusted = std::string_view(state.m_strModifiedTle).substr(set.title.empty() ? 1 : 0);
     return std::string(adjusted) + std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
 }

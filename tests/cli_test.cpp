@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "conversion/tle_checksum.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
 
@@ -434,6 +435,34 @@ TEST_F(CliTest, FixChecksumsLeavesTheLineEndOfAShortLine2) {
         SCOPED_TRACE(route);
         const CliRun run = Cli(std::string(route) + "--fix-checksums --minutes 90 -", set);
         EXPECT_THAT(run.out, HasSubstr(kPublished2.substr(0, 17) + "270.0243" + kPublished2.substr(25, 43) + "\r"));
+    }
+}
+
+// A carriage return is a line end only before a line feed or at the very end; inside
+// line 2, even in column 69, it is a column, and both routes fix the checksum over the
+// same 68 columns.
+TEST_F(CliTest, FixChecksumsReadsCarriageReturnsAsBothRoutesDo) {
+    const std::string adjusted68 = kPublished2.substr(0, 17) + "270.0243" + kPublished2.substr(25, 43);
+    std::string innerReturn = kPublished2;
+    innerReturn[33] = '\r';  // the blank before the argument of perigee
+    std::string innerAdjusted = adjusted68;
+    innerAdjusted[33] = '\r';
+    const struct {
+        const char* name;
+        std::string line2;
+        std::string expected69;  // columns 1-69 of line 2 as both routes write them
+    } kCases[] = {
+        {"inside line 2", innerReturn, innerAdjusted + ExpectedChecksum(innerAdjusted)},
+        {"in column 69, more columns after it", kPublished2.substr(0, 68) + "\r2", adjusted68 + ExpectedChecksum(adjusted68)},
+        {"ending the input after 68 columns", kPublished2.substr(0, 68) + "\r", adjusted68 + "\r"},
+    };
+    for (const auto& c : kCases) {
+        for (const char* route : {"--form ", ""}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + route);
+            const CliRun run = Cli(std::string(route) + "--fix-checksums --minutes 90 -", "SAT\n" + kPublished1 + "\n" + c.line2);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out.substr(run.out.rfind("\n2 ") + 1, 69), c.expected69);
+        }
     }
 }
 
