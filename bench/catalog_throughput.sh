@@ -15,12 +15,7 @@ runs=${2:-7}
 pipe_sets=${3:-1000000}
 python=/usr/bin/python3
 
-cli=${VELMORA_CLI:-}
-if [ -z "$cli" ]; then
-  cmake -S . -B build-throughput -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-throughput -j2 --target velmora-cli >/dev/null
-  cli=build-throughput/cli/velmora-cli
-fi
+source bench/release_cli.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,12 +9,7 @@ cd "$(dirname "$0")/.."
 records=${1:-30000}
 runs=${2:-7}
 
-cli=${VELMORA_CLI:-}
-if [ -z "$cli" ]; then
-  cmake -S . -B build-throughput -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-throughput -j2 --target velmora-cli >/dev/null
-  cli=build-throughput/cli/velmora-cli
-fi
+source bench/release_cli.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

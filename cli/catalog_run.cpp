@@ -21,11 +21,7 @@ std::string LineOf(const std::string& name, std::size_t line) { return name + ":
 // The time change of every set: the user's, or with a clock up to the clock's instant,
 // measured from each set's own epoch as the desktop's real-time command measures.
 TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReading>& reading) {
-    ConversionState entered;
-    entered.m_nHours = options.hours;
-    entered.m_nMinutes = options.minutes;
-    entered.m_nSeconds = options.seconds;
-    TimeChange change = TimeChange::Of(UserShiftSeconds(entered));
+    TimeChange change = TimeChange::Of(UserShiftSecondsOf(options));
     if (reading) {
         change.kind = TimeChange::Kind::ToClockDay;
         change.days = ClockDayOfYear(reading->reading);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "conversion/conversion_state.h"
+#include "conversion/tle_conversion.h"
 #include "files/file_errors.h"
 
 namespace velmora::cli {
@@ -36,6 +38,14 @@ std::size_t RunInput::ReplayingSource::ReadSome(char* buffer, std::size_t capaci
 
 OutputFile OpenTextOutput(const CliOptions& options) {
     return options.outputPath ? OutputFile::Open(*options.outputPath) : OutputFile::StandardOutput();
+}
+
+std::int64_t UserShiftSecondsOf(const CliOptions& options) {
+    ConversionState entered;
+    entered.m_nHours = options.hours;
+    entered.m_nMinutes = options.minutes;
+    entered.m_nSeconds = options.seconds;
+    return UserShiftSeconds(entered);
 }
 
 bool ReadTargetClock(const CliOptions& options, const UtcTimeSource& clock, std::optional<ClockReading>& reading,

@@ -3,6 +3,7 @@
 // standard output through an OutputFile, which never leaves a half-written file.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -68,6 +69,10 @@ private:
 // Where the adjusted text goes: OUT (-o) or standard output. Any input kind writes
 // through this; throws OutputError when OUT cannot be written.
 OutputFile OpenTextOutput(const CliOptions& options);
+
+// The whole-second time change of --hours, --minutes and --seconds (or --from/--to), as
+// the form adds its three entries.
+std::int64_t UserShiftSecondsOf(const CliOptions& options);
 
 // The clock reading that --now or --real-time moves the sets to; nothing without them.
 // False, after a message, when the instant cannot be shown as a UTC date.

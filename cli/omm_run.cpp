@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 
 #include "cli/omm_report.h"
-#include "conversion/conversion_state.h"
-#include "conversion/tle_conversion.h"
 #include "files/file_errors.h"
 #include "files/output_file.h"
 #include "omm/document_shift.h"
@@ -57,12 +55,8 @@ std::string ReadWholeMessage(RunInput& input) {
 }
 
 omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
-    ConversionState entered;
-    entered.m_nHours = options.hours;
-    entered.m_nMinutes = options.minutes;
-    entered.m_nSeconds = options.seconds;
     omm::ShiftPlan plan;
-    plan.shiftSeconds = UserShiftSeconds(entered);
+    plan.shiftSeconds = UserShiftSecondsOf(options);
     plan.fixChecksums = options.fixChecksums;
     if (options.nowUtc) plan.targetInstant = *options.nowUtc;
     if (options.realTime) plan.targetInstant = clock();
