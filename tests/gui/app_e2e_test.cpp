@@ -31,6 +31,7 @@ using velmora::testing::Shell;
 
 constexpr int kWaitMs = 30000;  // generous: the first start on a fresh machine fills font caches
 constexpr int kPollMs = 50;
+constexpr int kQuietMs = 1000;  // well past the toolkit's batching of recent-files changes
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -247,7 +248,16 @@ TEST_F(EndToEndTest, ExitAfterASaveWritesTheSettingsButNotTheDesktopsRecentFiles
     ASSERT_TRUE(WaitFor([&] { return !ReadBytes(saved).empty(); })) << "nothing was saved";
     // The dialog records the saved file in the desktop's list while the program runs.
     ASSERT_TRUE(WaitFor([&] { return ReadBytes(recentFiles.string()).find("adjusted.tce") != std::string::npos; }));
-    const auto writtenBeforeExit = std::filesystem::last_write_time(recentFiles);
+    // The toolkit may write the list more than once for one save (it batches changes on a
+    // timer); only a list that has stopped changing shows what the exit itself writes.
+    auto writtenBeforeExit = std::filesystem::last_write_time(recentFiles);
+    ASSERT_TRUE(WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+        const auto latest = std::filesystem::last_write_time(recentFiles);
+        const bool settled = latest == writtenBeforeExit;
+        writtenBeforeExit = latest;
+        return settled;
+    })) << "the desktop's recent-files list kept changing";
 
     ASSERT_TRUE(Focus(*mainWindow));
     ASSERT_TRUE(Keys("alt+f x"));
