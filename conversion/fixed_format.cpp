@@ -163,15 +163,19 @@ std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::siz
     const std::size_t width = format.width > 0 ? static_cast<std::size_t>(format.width) : 0;
     const std::size_t padding = used < width ? width - used : 0;
 
+    // Sign (before zeros), padding, digits: as much of them as the buffer holds.
     std::size_t length = 0;
-    const auto put = [&](char c) {
-        if (length < capacity) buffer[length] = c;
-        ++length;
+    const auto copy = [&](const char* from, std::size_t count) {
+        if (length < capacity) std::memcpy(buffer + length, from, std::min(count, capacity - length));
+        length += count;
     };
-    const bool negative = *start == '-';
-    if (format.zeroPad && negative) put(*start++);
-    for (std::size_t i = 0; i < padding; ++i) put(format.zeroPad ? '0' : ' ');
-    while (start < end) put(*start++);
+    const auto fill = [&](char c, std::size_t count) {
+        if (length < capacity) std::memset(buffer + length, c, std::min(count, capacity - length));
+        length += count;
+    };
+    if (format.zeroPad && *start == '-') copy(start++, 1);
+    fill(format.zeroPad ? '0' : ' ', padding);
+    copy(start, static_cast<std::size_t>(end - start));
     return length;
 }
 

@@ -56,7 +56,7 @@ double CorrectDeltaAcrossYearBoundary(double deltaDays, int clockYear, int setYe
 // Reads one field; false when `reading` refuses its text.
 bool ReadField(std::string_view line, TleField field, FieldReading reading, double& value) {
     const std::string_view text = FieldText(line, field);
-    if (reading == FieldReading::PlainDecimals && !IsPlainDecimal(text)) return false;
+    if (reading == FieldReading::PlainDecimals) return ReadPlainDecimalField(text, value);
     value = ReadNumber(text);
     return true;
 }

@@ -205,17 +205,36 @@ int ReadInteger(std::string_view text) {
     });
 }
 
-bool IsPlainDecimal(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    std::size_t digits = 0;
-    for (; at < text.size() && IsDigit(text[at]); ++at) ++digits;
-    if (at < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+bool ReadPlainDecimalField(std::string_view text, double& value) {
+    // One pass that checks the shape and gathers the digits; the value is the quick exact
+    // one when the digits allow it, else the C library's.
+    constexpr std::size_t kMaxDigitsWithoutOverflow = 19;  // 10^19 < 2^64
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end && *at == ' ') ++at;
+    bool negative = false;
+    if (at < end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+    std::uint64_t digits = 0;
+    const char* const wholeStart = at;
+    for (; at < end && IsDigit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    std::size_t count = static_cast<std::size_t>(at - wholeStart);
+    std::size_t fractionDigits = 0;
+    if (at < end && *at == '.') {
+        const char* const fractionStart = ++at;
+        for (; at < end && IsDigit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        fractionDigits = static_cast<std::size_t>(at - fractionStart);
+        count += fractionDigits;
     }
-    while (at < text.size() && text[at] == ' ') ++at;
-    return digits > 0 && at == text.size();
+    while (at < end && *at == ' ') ++at;
+    if (count == 0 || at != end) return false;
+    if (count <= kMaxDigitsWithoutOverflow && digits <= kLargestExactInteger &&
+        fractionDigits <= kMaxExactFractionDigits) {
+        const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+    } else {
+        value = ReadNumber(text);
+    }
+    return true;
 }
 
 double ReadFieldNumber(std::string_view piece, TleField field) { return ReadNumber(FieldText(piece, field)); }

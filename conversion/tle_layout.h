@@ -52,9 +52,11 @@ void WriteField(std::string& piece, TleField field, std::string_view value);
 // output in one buffer.
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
 
-// "[blanks][sign]digits[.digits][blanks]" or "[blanks][sign].digits[blanks]" and nothing
-// else: the numbers an element set holds, without exponents, hexadecimal or "nan".
-bool IsPlainDecimal(std::string_view text);
+// Reads a text that is "[blanks][sign]digits[.digits][blanks]" or
+// "[blanks][sign].digits[blanks]" and nothing else (the numbers an element set holds,
+// without exponents, hexadecimal or "nan") as ReadNumber does; false, with `value`
+// untouched, for any other text.
+bool ReadPlainDecimalField(std::string_view text, double& value);
 
 // atof and atoi on exactly these characters, in the "C" locale.
 double ReadNumber(std::string_view text);

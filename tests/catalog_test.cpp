@@ -217,7 +217,8 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(seconds), fix, adjusted.data());
         if (shift.refusedField) {
             // Only a field that is no plain decimal is refused.
-            EXPECT_FALSE(IsPlainDecimal(shift.refusedText)) << text;
+            double ignored = 0;
+            EXPECT_FALSE(ReadPlainDecimalField(shift.refusedText, ignored)) << text;
             continue;
         }
         ++accepted;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -107,12 +108,26 @@ double ReadWithC(const std::string& text) {
     return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
+// The one shape of number the catalog reader takes from a field.
+bool IsPlainDecimal(const std::string& text) {
+    static const std::regex plainDecimal(" *[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+) *");
+    return std::regex_match(text, plainDecimal);
+}
+
 void ExpectReadAsTheCLibrary(const std::string& text) {
     const double expected = ReadWithC(text);
     const double read = ReadNumber(text);
     EXPECT_EQ(std::memcmp(&expected, &read, sizeof read), 0)
         << "[" << text << "] read " << read << ", the C library reads " << expected;
     EXPECT_EQ(ReadInteger(text), std::atoi(text.c_str())) << "[" << text << "]";
+
+    double plain = 0;
+    const bool taken = ReadPlainDecimalField(text, plain);
+    EXPECT_EQ(taken, IsPlainDecimal(text)) << "[" << text << "]";
+    if (taken) {
+        EXPECT_EQ(std::memcmp(&expected, &plain, sizeof plain), 0)
+            << "[" << text << "] read as a plain decimal " << plain << ", the C library reads " << expected;
+    }
 }
 
 TEST(NumberReading, EveryFieldFormReadsAsTheCLibrary) {
