@@ -1,12 +1,15 @@
 #include "cli/omm_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
+#include "cli/line_messages.h"
 #include "cli/omm_report.h"
 #include "files/file_errors.h"
 #include "files/output_file.h"
+#include "files/prefaulted_buffer.h"
 #include "omm/document_shift.h"
 #include "omm/form_detection.h"
 
@@ -31,26 +34,39 @@ std::string TooLargeMessage(const std::string& name) {
            " MiB and cannot be " + kMessageKind + "; nothing was written.";
 }
 
+// A message read whole, in memory whose pages are in place before it is filled.
+struct WholeMessage {
+    PrefaultedBuffer buffer;
+    std::size_t size = 0;
+    std::string_view Text() const { return std::string_view(buffer.Data(), size); }
+};
+
 // A message is read whole: its records are checked before anything is written. A file
-// is read into one allocation of its size, filled once.
-std::string ReadWholeMessage(RunInput& input) {
-    std::string text;
+// is read into one allocation of its size, filled once; a pipe into one that doubles.
+WholeMessage ReadWholeMessage(RunInput& input) {
+    constexpr std::size_t kFirstPipeCapacity = 1 << 20;
+    WholeMessage message;
+    std::size_t capacity = kFirstPipeCapacity;
     struct stat status {};
     if (::fstat(input.Descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
         if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
             throw FileError(TooLargeMessage(input.DisplayName()));
         }
         // Room for the bytes read ahead too (at most kDetectionBytes), so the text never moves.
-        text.reserve(static_cast<std::size_t>(status.st_size) + kDetectionBytes + kReadBlockBytes);
+        capacity = static_cast<std::size_t>(status.st_size) + kDetectionBytes + kReadBlockBytes;
     }
+    message.buffer = PrefaultedBuffer(capacity);
     for (;;) {
-        const std::size_t size = text.size();
-        const std::size_t room = std::max(text.capacity() - size, kReadBlockBytes);
-        text.resize(size + room);
-        const std::size_t count = input.Source().ReadSome(text.data() + size, room);
-        text.resize(size + count);
-        if (count == 0) return text;
-        if (text.size() > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
+        if (message.buffer.Capacity() - message.size < kReadBlockBytes) {
+            PrefaultedBuffer larger(2 * message.buffer.Capacity());
+            std::memcpy(larger.Data(), message.buffer.Data(), message.size);
+            message.buffer = std::move(larger);
+        }
+        const std::size_t count = input.Source().ReadSome(message.buffer.Data() + message.size,
+                                                          message.buffer.Capacity() - message.size);
+        if (count == 0) return message;
+        message.size += count;
+        if (message.size > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
     }
 }
 
@@ -76,7 +92,9 @@ int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& nam
     const omm::ShiftPlan plan = PlanOf(options, clock);
     const omm::DocumentShift shift = omm::ShiftDocument(text, records, plan);
     if (!shift.problems.empty()) {
-        for (const std::string& problem : shift.problems) err << kProgram << name << ": " << problem << '\n';
+        LineMessages messages(err, kProgram + name + ": ");
+        for (const std::string& problem : shift.problems) messages.Report(problem);
+        messages.Finish();
         return kExitFailure;
     }
     if (options.json) {
@@ -109,8 +127,8 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
         if (!form) return std::nullopt;
     }
-    const std::string message = ReadWholeMessage(input);
-    return MoveMessage(*form, message, input.DisplayName(), options, err, clock);
+    const WholeMessage message = ReadWholeMessage(input);
+    return MoveMessage(*form, message.Text(), input.DisplayName(), options, err, clock);
 }
 
 }  // namespace velmora::cli

@@ -1,45 +1,68 @@
 #include "omm/json_records.h"
 
+#include <cstdint>
 #include <cstring>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 #include <string>
+
+// The parser skips blanks and scans strings sixteen bytes at a time where the processor
+// has the instructions (every x86-64 has SSE2).
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include "files/prefaulted_buffer.h"
 
 namespace velmora::omm {
 namespace {
 
-// How the values are found. The handler asks the parser's own stream where it stands
-// (Tell) when the parser hands it a value: just past the value's last byte. A number
-// token starts after the last character before it that cannot be part of a number
-// (a colon, comma, bracket or blank comes before every number in valid JSON). A string
-// value of length L written without escapes is the L bytes before its closing quote, with
-// its opening quote before them; a string written with escapes is longer in the text
-// than its value, so the L bytes before its closing quote are preceded by something other
-// than a lone opening quote or differ from the value, and TakeField refuses such a
-// record instead of editing it. So the bytes edited are always exactly the value's. The
-// parser is iterative (kParseIterativeFlag), so no nesting depth can exhaust the stack,
-// and it checks the UTF-8 of every string.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+// How the values are found. The parser reads a copy of the text in place
+// (kParseInsituFlag): it hands over every string and number (kParseNumbersAsStringsFlag)
+// as a pointer into the copy, where a number is exactly its token and a string written
+// without escapes is exactly its value, followed by its closing quote. A string written
+// with escapes is longer in the text than its value, so the text at the value's place
+// differs from it or does not end in the closing quote there, and TakeField refuses such
+// a record instead of editing it. So the bytes edited are always exactly the value's.
+// The parser is iterative (kParseIterativeFlag), so no nesting depth can exhaust the
+// stack, and it checks the UTF-8 of every string unless the whole text is ASCII (the
+// usual catalog), where there is nothing to check and strings are scanned sixteen bytes
+// at a time.
+constexpr unsigned kAsciiParseFlags =
+    rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kParseFlags = kAsciiParseFlags | rapidjson::kParseValidateEncodingFlag;
+
+// True when no byte has its high bit set; eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + sizeof seen <= text.size(); at += sizeof seen) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        seen |= word;
+    }
+    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
+    return (seen & kHighBits) == 0;
+}
 
 // Catalogs write about 500 bytes of JSON per record; reserving for twice as many records
 // saves the copies of a growing array.
 constexpr std::size_t kTypicalRecordBytes = 256;
 
-bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
-
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
 public:
-    // The stream reads the text from `skipped` on.
-    RecordHandler(std::string_view text, const rapidjson::MemoryStream& stream, std::size_t skipped)
-        : m_text(text), m_stream(stream), m_skipped(skipped) {}
+    // The parser reads `copy`, the text from `skipped` on, in place.
+    RecordHandler(std::string_view text, const rapidjson::InsituStringStream& stream, const char* copy,
+                  std::size_t skipped)
+        : m_text(text), m_stream(stream), m_copy(copy), m_skipped(skipped) {}
 
     bool StartObject() {
         if (m_depth == 0) m_recordDepth = 1;  // a single record
         NotAConvertedValue();
         if (m_depth + 1 == m_recordDepth) {
             m_records.emplace_back();
-            m_records.back().start = Tell() - 1;  // the brace
+            m_records.back().start = OffsetOf(m_stream.src_) - 1;  // the brace
         }
         ++m_depth;
         return true;
@@ -53,34 +76,25 @@ public:
     }
     bool EndArray(rapidjson::SizeType) { return Leave(); }
     bool Key(const char* key, rapidjson::SizeType length, bool) {
-        if (m_depth == m_recordDepth) m_key.assign(key, length);
+        if (m_depth == m_recordDepth) m_key = std::string_view(key, length);  // stays in the copy
         return true;
     }
     bool String(const char* value, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const std::size_t closingQuote = Tell() - 1;
-        const std::size_t start = length <= closingQuote ? closingQuote - length : 0;
-        ValueSpan span{start, closingQuote - start};
-        if (start == 0 || m_text[start - 1] != '"') span = ValueSpan{closingQuote, 0};  // written with escapes
+        const std::size_t start = OffsetOf(value);
+        ValueSpan span{start, length};
+        if (start + length >= m_text.size() || m_text[start + length] != '"') span.length = 0;  // written with escapes
         TakeField(m_records.back(), m_text, m_key, span, std::string_view(value, length));
         return true;
     }
-    bool Number() {
+    bool RawNumber(const char* token, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const std::size_t end = Tell();
-        std::size_t start = end;
-        while (start > 0 && IsNumberCharacter(m_text[start - 1])) --start;
-        const ValueSpan span{start, end - start};
+        const ValueSpan span{OffsetOf(token), length};
         TakeField(m_records.back(), m_text, m_key, span, span.In(m_text));
         return true;
     }
-    bool Int(int) { return Number(); }
-    bool Uint(unsigned) { return Number(); }
-    bool Int64(std::int64_t) { return Number(); }
-    bool Uint64(std::uint64_t) { return Number(); }
-    bool Double(double) { return Number(); }
     bool Null() { return ValueInArray() && NotAConvertedValue(); }
     bool Bool(bool) { return ValueInArray() && NotAConvertedValue(); }
 
@@ -88,11 +102,11 @@ public:
     const std::string& Refusal() const { return m_refusal; }
 
 private:
-    std::size_t Tell() const { return m_stream.Tell() + m_skipped; }
+    std::size_t OffsetOf(const char* inCopy) const { return static_cast<std::size_t>(inCopy - m_copy) + m_skipped; }
     bool AtRecordField() const { return m_depth == m_recordDepth && m_depth > 0; }
     bool Leave() {
         --m_depth;
-        if (m_depth + 1 == m_recordDepth) m_key.clear();
+        if (m_depth + 1 == m_recordDepth) m_key = {};
         return true;
     }
     // An array of records holds objects only.
@@ -105,17 +119,18 @@ private:
     bool NotAConvertedValue() {
         if (AtRecordField() && m_records.back().problem.empty() &&
             (m_key == kEpochName || m_key == kRaanName || m_key == kTleLine1Name || m_key == kTleLine2Name)) {
-            m_records.back().problem = m_key + " is neither a text nor a number";
+            m_records.back().problem = std::string(m_key) + " is neither a text nor a number";
         }
         return true;
     }
 
     std::string_view m_text;
-    const rapidjson::MemoryStream& m_stream;
+    const rapidjson::InsituStringStream& m_stream;
+    const char* m_copy;
     std::size_t m_skipped;
     std::size_t m_depth = 0;
     std::size_t m_recordDepth = 0;
-    std::string m_key;
+    std::string_view m_key;
     std::string m_refusal;
     OmmRecords m_records;
 };
@@ -129,11 +144,18 @@ OmmRecords ReadJsonRecords(std::string_view text) {
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
     const std::size_t skipped = ByteOrderMarkLength(text);
-    rapidjson::MemoryStream stream(text.data() + skipped, text.size() - skipped);
-    RecordHandler handler(text, stream, skipped);
+    // The copy the parser reads in place; its terminating zero, which the text itself
+    // cannot hold, ends the parse.
+    const std::string_view json = text.substr(skipped);
+    PrefaultedBuffer copy(json.size() + 1);
+    std::memcpy(copy.Data(), json.data(), json.size());
+    copy.Data()[json.size()] = '\0';
+    rapidjson::InsituStringStream stream(copy.Data());
+    RecordHandler handler(text, stream, copy.Data(), skipped);
     handler.Records().reserve(text.size() / kTypicalRecordBytes);  // untouched room costs no memory
     rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, handler);
+    const rapidjson::ParseResult result = IsAscii(text) ? reader.Parse<kAsciiParseFlags>(stream, handler)
+                                                        : reader.Parse<kParseFlags>(stream, handler);
     if (!handler.Refusal().empty()) {
         throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + handler.Refusal());
     }
