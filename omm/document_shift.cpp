@@ -27,9 +27,8 @@ std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& re
 
 }  // namespace
 
-std::string NameRecord(std::string_view text, const OmmRecord& record, std::size_t number) {
-    std::string name = "record " + std::to_string(number) + " (" + DescribePosition(text, record.start);
-    name.erase(name.rfind(", column"));  // the line is enough to find a record
+std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line) {
+    std::string name = "record " + std::to_string(number) + " (line " + std::to_string(line);
     if (!record.objectName.empty()) name += std::string(", ") + kObjectNameName + " " + record.objectName;
     if (!record.noradCatId.empty()) name += std::string(", ") + kNoradCatIdName + " " + record.noradCatId;
     return name + ")";
@@ -38,12 +37,24 @@ std::string NameRecord(std::string_view text, const OmmRecord& record, std::size
 DocumentShift ShiftDocument(std::string_view text, const OmmRecords& records, const ShiftPlan& plan) {
     DocumentShift result;
     result.records.reserve(records.size());
+    // The records come in the order of the text, so their lines are counted on from the
+    // last one named: a catalog of bad records is read once, not once per record.
+    std::size_t countedTo = 0;
+    std::size_t line = 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const OmmRecord& record = records[i];
         std::string problem;
         std::optional<ShiftedValues> shifted = ShiftOne(text, record, plan, problem);
         if (!shifted) {
-            result.problems.push_back(NameRecord(text, record, i + 1) + ": " + problem);
+            const std::size_t start = std::min(record.start, text.size());
+            if (start < countedTo) {
+                countedTo = 0;
+                line = 1;
+            }
+            line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+            countedTo = start;
+            result.problems.push_back(NameRecord(record, i + 1, line) + ": " + problem);
             continue;
         }
         result.records.push_back(RecordSummary{i + 1, record.objectName, record.noradCatId, record.epoch->In(text),
@@ -63,9 +74,12 @@ DocumentShift ShiftDocument(std::string_view text, const OmmRecords& records, co
         }
     }
     // Within a record the fields may come in any order; the records follow one another.
-    // No two values share an offset.
-    std::sort(result.edits.begin(), result.edits.end(),
-                     [](const ValueEdit& a, const ValueEdit& b) { return a.span.offset < b.span.offset; });
+    // No two values share an offset. Most catalogs write the fields in one order, and
+    // checking costs far less than sorting what is already sorted.
+    const auto before = [](const ValueEdit& a, const ValueEdit& b) { return a.span.offset < b.span.offset; };
+    if (!std::is_sorted(result.edits.begin(), result.edits.end(), before)) {
+        std::sort(result.edits.begin(), result.edits.end(), before);
+    }
     return result;
 }
 

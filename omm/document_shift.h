@@ -54,8 +54,9 @@ struct DocumentShift {
     std::string Adjusted(std::string_view text) const;
 };
 
-// "record 3 (line 40, OBJECT_NAME ISS (ZARYA), NORAD_CAT_ID 25544)"
-std::string NameRecord(std::string_view text, const OmmRecord& record, std::size_t number);
+// "record 3 (line 40, OBJECT_NAME ISS (ZARYA), NORAD_CAT_ID 25544)", for the record
+// that starts on `line`.
+std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line);
 
 // Moves every record; a record without EPOCH or RA_OF_ASC_NODE, or with a value that
 // cannot be moved, is named in `problems` and nothing is adjusted.

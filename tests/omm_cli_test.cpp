@@ -1,6 +1,7 @@
 // velmora-cli on mean-elements messages: the form told by content or --format, the time
 // options, the report, and refusals that write nothing.
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +116,41 @@ TEST_F(OmmCliTest, ARefusedRecordWritesNothing) {
     EXPECT_EQ(malformed.status, 1);
     EXPECT_EQ(malformed.out, "");
     EXPECT_THAT(malformed.err, HasSubstr("line 1, column 12: Invalid value"));
+}
+
+
+// A catalog of bad records: a few are named, each with its own line, then a count; a
+// long catalog is not read once for every record it names.
+TEST_F(OmmCliTest, ManyRefusedRecordsAreNamedWithTheirLinesThenCounted) {
+    constexpr int kRecords = 4000;
+    std::vector<testing::OmmValues> records;
+    for (int i = 0; i < kRecords; ++i) records.push_back({"2024-13-01T00:00:00", "1.0", "SAT", std::to_string(i)});
+    const std::string json = MessageIn(omm::OmmForm::Json, records);
+    const auto lineOfRecord = [&json](int number) {  // the line of the record's opening brace
+        std::size_t brace = 0;
+        for (int i = 0; i < number; ++i) brace = json.find('{', brace + 1);
+        return 1 + std::count(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(brace), '\n');
+    };
+    const CliRun run = Cli("--hours 1 -", json);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("record 1 (line 1, OBJECT_NAME SAT, NORAD_CAT_ID 0): EPOCH"));
+    EXPECT_THAT(run.err, HasSubstr("record 10 (line " + std::to_string(lineOfRecord(10)) +
+                                   ", OBJECT_NAME SAT, NORAD_CAT_ID 9): EPOCH"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("record 11 ")));
+    EXPECT_THAT(run.err, HasSubstr("velmora-cli: standard input: \u2026 and " + std::to_string(kRecords - 10) + " more\n"));
+}
+
+// A message larger than the first piece of memory taken for a pipe arrives whole.
+TEST_F(OmmCliTest, ALargeMessageFromAPipeMovesAsFromAFile) {
+    std::vector<testing::OmmValues> records(5000, kIss);  // about 2.5 MiB of JSON
+    const std::string json = MessageIn(omm::OmmForm::Json, records);
+    ASSERT_GT(json.size(), std::size_t{1} << 21);
+    const CliRun piped = Cli("--hours 1 --minutes 30 -", json, true);
+    const CliRun redirected = Cli("--hours 1 --minutes 30 -", json, false);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, redirected.out);
+    EXPECT_EQ(piped.out, MessageIn(omm::OmmForm::Json, std::vector<testing::OmmValues>(5000, kIssMoved)));
 }
 
 }  // namespace
