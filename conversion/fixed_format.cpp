@@ -148,22 +148,13 @@ char* WriteCore(double value, FixedFormat format, char* end) {
     return start;
 }
 
-}  // namespace
-
-std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::size_t capacity) {
-    if (!TakesFastPath(value, format)) {
-        const std::string text = PrintWithC(value, format);
-        text.copy(buffer, std::min(capacity, text.size()));
-        return text.size();
-    }
-    char core[kCoreCapacity];
-    char* const end = core + kCoreCapacity;
-    const char* start = WriteCore(value, format, end);
+// Writes the sign, digits and point from `start` to `end` padded to the format's width:
+// sign (before zeros), padding, digits, as much of them as the buffer holds. Returns the
+// length of the whole text.
+std::size_t Padded(const char* start, const char* end, FixedFormat format, char* buffer, std::size_t capacity) {
     const auto used = static_cast<std::size_t>(end - start);
     const std::size_t width = format.width > 0 ? static_cast<std::size_t>(format.width) : 0;
     const std::size_t padding = used < width ? width - used : 0;
-
-    // Sign (before zeros), padding, digits: as much of them as the buffer holds.
     std::size_t length = 0;
     const auto copy = [&](const char* from, std::size_t count) {
         if (length < capacity) std::memcpy(buffer + length, from, std::min(count, capacity - length));
@@ -177,6 +168,36 @@ std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::siz
     fill(format.zeroPad ? '0' : ' ', padding);
     copy(start, static_cast<std::size_t>(end - start));
     return length;
+}
+
+// Whole numbers (the year, hours, minutes...): below 2^52 a double and its distance to
+// the whole number below it are exact, so the half away from zero is found without the
+// 128-bit scaling.
+constexpr double kExactWholeLimit = 4503599627370496.0;  // 2^52
+
+std::size_t FormatWhole(double value, FixedFormat format, char* buffer, std::size_t capacity) {
+    const double magnitude = std::fabs(value);
+    double whole = std::trunc(magnitude);
+    if (magnitude - whole >= 0.5) whole += 1.0;
+    char core[kCoreCapacity];
+    char* const end = core + kCoreCapacity;
+    char* start = WriteDigits(static_cast<std::uint64_t>(whole), end);
+    if (std::signbit(value)) *--start = '-';  // a negative value that rounds to zero keeps its sign
+    return Padded(start, end, format, buffer, capacity);
+}
+
+}  // namespace
+
+std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::size_t capacity) {
+    if (format.precision == 0 && std::fabs(value) < kExactWholeLimit) return FormatWhole(value, format, buffer, capacity);
+    if (!TakesFastPath(value, format)) {
+        const std::string text = PrintWithC(value, format);
+        text.copy(buffer, std::min(capacity, text.size()));
+        return text.size();
+    }
+    char core[kCoreCapacity];
+    char* const end = core + kCoreCapacity;
+    return Padded(WriteCore(value, format, end), end, format, buffer, capacity);
 }
 
 std::string FormatFixed(double value, FixedFormat format) {

@@ -122,7 +122,10 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     if (!ReadField(line2, kRaanField, reading, shift.raanRead)) return refuse("RAAN", line2, kRaanField);
     if (!ReadField(line1, kEpochField, reading, shift.epochDayRead)) return refuse("epoch", line1, kEpochField);
     if (!ReadField(line1, kYearField, reading, shift.yearRead)) return refuse("year", line1, kYearField);
-    shift.wholeYearRead = ReadInteger(FieldText(line1, kYearField));
+    // atoi of a plain decimal is its value cut towards zero, and a two-column field is far
+    // inside int; any other text is read as the form reads it.
+    shift.wholeYearRead = reading == FieldReading::PlainDecimals ? static_cast<int>(shift.yearRead)
+                                                                 : ReadInteger(FieldText(line1, kYearField));
 
     // The epoch that is shifted carries the 1e-8 day of the display of the loaded epoch.
     const double epochDay = AfterEpochDisplay(shift.epochDayRead);
