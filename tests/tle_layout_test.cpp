@@ -1,12 +1,12 @@
 // The split of an element-set text into its three pieces, and field reading/writing.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -108,10 +108,16 @@ double ReadWithC(const std::string& text) {
     return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
-// The one shape of number the catalog reader takes from a field.
+// The one shape of number the catalog reader takes from a field: between blanks, an
+// optional sign, then digits with at most one point among them.
 bool IsPlainDecimal(const std::string& text) {
-    static const std::regex plainDecimal(" *[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+) *");
-    return std::regex_match(text, plainDecimal);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    std::string number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (number[0] == '-' || number[0] == '+') number.erase(0, 1);
+    return number.find_first_not_of("0123456789.") == std::string::npos &&
+           std::count(number.begin(), number.end(), '.') <= 1 &&
+           number.find_first_of("0123456789") != std::string::npos;
 }
 
 void ExpectReadAsTheCLibrary(const std::string& text) {
