@@ -26,15 +26,19 @@ worked_example=$'ISS (ZARYA)\r\n1 25544U 98067A   08123.45678901  .00020137  000
 printf '%s' "$worked_example" >"$work/small.tle"
 # The form refuses files of 1 MiB and more; this is the largest it loads.
 largest_loaded=$((1024 * 1024 - 1))
-/usr/bin/python3 - "$work/large.tle" "$largest_loaded" "$worked_example" <<'EOF'
+# The Open command loads a second file of each size, so that nothing of the first load
+# can be reused.
+printf 'SECOND %s' "$worked_example" >"$work/small-second.tle"
+/usr/bin/python3 - "$work" "$largest_loaded" "$worked_example" <<'EOF'
 import sys
-path, size, first = sys.argv[1], int(sys.argv[2]), sys.argv[3].encode()
-text = bytearray(first)
-number = 0
-while len(text) < size:
-    number += 1
-    text += b"FILLER %05d\r\n" % number + first[first.index(b"\n") + 1:]
-open(path, "wb").write(text[:size])
+work, size, first = sys.argv[1], int(sys.argv[2]), sys.argv[3].encode()
+for name, filler in (("large", b"FILLER"), ("large-second", b"SECOND")):
+    text = bytearray(first)
+    number = 0
+    while len(text) < size:
+        number += 1
+        text += b"%s %05d\r\n" % (filler, number) + first[first.index(b"\n") + 1:]
+    open(f"{work}/{name}.tle", "wb").write(text[:size])
 EOF
 
 # Waits (up to 20 s) until the command succeeds.
@@ -52,7 +56,11 @@ answer_dialog() {
   wait_for more_than_one_window "$pid"
   keys ctrl+a
   xdotool type --delay 10 "$path"
-  for _ in $(seq 20); do only_one_window "$pid" && return 0; keys Return; sleep 0.3; done
+  # A Return that reached the form after the dialog had gone would press the button.
+  for _ in $(seq 5); do
+    keys Return
+    for _ in $(seq 60); do only_one_window "$pid" && return 0; sleep 0.05; done
+  done
   return 1
 }
 
@@ -67,7 +75,7 @@ run_case() {
   # The keyboard starts on the form's first tab stop, the conversion button.
   for _ in $(seq "$presses"); do keys space; settle; done
   keys ctrl+o
-  answer_dialog "$pid" "$file"
+  answer_dialog "$pid" "${file%.tle}-second.tle"
   settle
   xdotool windowfocus --sync "$window"
   keys alt+f x
