@@ -54,7 +54,10 @@ bool CColorEdit::AcceptsFocusFromKeyboard() const {
 
 void CColorEdit::DoSetValue(const wxString& value, int flags) {
     wxTextCtrl::DoSetValue(value, flags);
-    if (!m_bUndoing) m_undo.Reset(GetValue());
+    ++m_nTextVersion;
+    // What was written, not what the field reads back: an undo writes it again and so
+    // shows the same, and a long text is not read back for nothing.
+    if (!m_bUndoing) m_undo.Reset(value);
 }
 
 namespace {
@@ -87,6 +90,7 @@ void CColorEdit::OnKeyDown(wxKeyEvent& event) {
 }
 
 void CColorEdit::OnTextChanged(wxCommandEvent& event) {
+    ++m_nTextVersion;
     if (!m_bUndoing) m_undo.Changed(GetValue());
     event.Skip();
 }

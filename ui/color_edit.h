@@ -3,6 +3,7 @@
 // Until the first background colour it keeps the toolkit's default look; from then on
 // it shows its own text colour on its own background, for the rest of its life.
 
+#include <cstdint>
 #include <optional>
 
 #include <wx/textctrl.h>
@@ -25,6 +26,11 @@ public:
     velmora::ColorValue GetTextColor() const { return m_crText; }
     // Nothing while the field still has the default look.
     std::optional<velmora::ColorValue> GetBackgroundColor() const { return m_crBackground; }
+
+    // Counts the changes of the field's text, the program's writes and the user's edits
+    // alike: whoever keeps a copy of the text knows by it whether the copy is still what
+    // the field shows, without reading a long text back.
+    std::uint64_t GetTextVersion() const { return m_nTextVersion; }
 
     // The loaded element-set field is reached by mouse only; Tab passes it by.
     void SetKeyboardReachable(bool reachable) { m_bKeyboardReachable = reachable; }
@@ -51,6 +57,7 @@ private:
     // What the last key did, so that typing after deleting (or the reverse) starts a run.
     enum class EditKind { None, Typing, Deleting } m_lastEdit = EditKind::None;
     bool m_bUndoing = false;
+    std::uint64_t m_nTextVersion = 1;
 };
 
 // The toolkit's colour of a colour value.

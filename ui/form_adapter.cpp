@@ -1,6 +1,9 @@
 #include "ui/form_adapter.h"
 
+#include <string_view>
+
 #include <wx/msgdlg.h>
+#include <wx/tooltip.h>
 #include <wx/toplevel.h>
 
 #include "ui/color_edit.h"
@@ -16,6 +19,30 @@ namespace {
 constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
 // A field already showing the text is left alone, unless the text is longer than this.
 constexpr std::size_t kLongestUnrewrittenText = 255;
+// A text field shows at most this much of a text: hundreds of element sets, and written
+// in a few milliseconds. Handing the toolkit a whole 1 MiB file costs it 50-70 ms, more
+// than a window may stay frozen with the conversion and the repaint still to come.
+constexpr std::size_t kLongestShownText = 64 * 1024;
+constexpr std::size_t kBytesPerKiB = 1024;
+
+// The part of `text` that a field shows: all of it, or its lines up to kLongestShownText.
+std::string_view ShownPart(std::string_view text) {
+    if (text.size() <= kLongestShownText) return text;
+    const std::size_t lastLineEnd = text.rfind('\n', kLongestShownText - 1);
+    return text.substr(0, lastLineEnd == std::string_view::npos ? kLongestShownText : lastLineEnd + 1);
+}
+
+// Tells the user, on the field, when it shows only part of its text.
+void NoteShownPart(CColorEdit& edit, std::size_t shown, std::size_t whole) {
+    if (shown < whole) {
+        edit.SetToolTip(wxString::Format(
+            "This field shows the first %zu KiB of the %zu KiB text. The whole text is what is converted "
+            "until you edit the field; from then on, what the field shows is the text.",
+            shown / kBytesPerKiB, (whole + kBytesPerKiB - 1) / kBytesPerKiB));
+    } else if (edit.GetToolTip() != nullptr) {
+        edit.UnsetToolTip();
+    }
+}
 
 }  // namespace
 
@@ -86,13 +113,22 @@ bool CFormAdapter::Exchange(bool pull) {
 }
 
 void CFormAdapter::ExchangeText(bool pull, CColorEdit* edit, std::string& value) {
+    ExchangedText& known = m_exchanged[edit];
+    const bool unchanged = known.version == edit->GetTextVersion();
     if (pull) {
-        value = WxToBytes(edit->GetValue());
+        if (!unchanged) {
+            known = {WxToBytes(edit->GetValue()), edit->GetTextVersion()};
+            NoteShownPart(*edit, known.bytes.size(), known.bytes.size());
+        }
+        value = known.bytes;
         return;
     }
-    const wxString text = BytesToWx(value);
-    if (value.size() <= kLongestUnrewrittenText && edit->GetValue() == text) return;
-    edit->ChangeValue(text);
+    if (unchanged && known.bytes == value) return;
+    const std::string_view shown = ShownPart(value);
+    const wxString text = BytesToWx(shown);
+    if (value.size() > kLongestUnrewrittenText || edit->GetValue() != text) edit->ChangeValue(text);
+    NoteShownPart(*edit, shown.size(), value.size());
+    known = {value, edit->GetTextVersion()};
 }
 
 bool CFormAdapter::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value) {

@@ -4,6 +4,7 @@
 // messages and file dialogs go to the controls and the user.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -62,9 +63,20 @@ private:
     bool ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value);
     wxWindow* DialogParent() const;
 
+    // A text field's text as the last exchange left it, and the field's text version then.
+    // While the version holds, the field still shows that text (or, for a text too long to
+    // show whole, its first part): a pull takes the copy and a push of the same text
+    // leaves the field alone. Reading a long text back from the toolkit and writing it
+    // again each cost tens of milliseconds per exchange.
+    struct ExchangedText {
+        std::string bytes;
+        std::uint64_t version = 0;  // none: field versions start at 1
+    };
+
     wxWindow& m_form;
     const CFormControls& m_controls;  // filled in by the form once it has made them
     velmora::ConversionState& m_state;
     std::unique_ptr<CFormDialogs> m_dialogs;
     bool m_bExchanging = false;
+    std::map<const CColorEdit*, ExchangedText> m_exchanged;
 };
