@@ -41,7 +41,7 @@ std::vector<std::string> VisibleWindows() {
 }
 
 wxImage Picture(const std::string& window) {
-    const std::string path = (std::filesystem::temp_directory_path() / "velmora-dialog.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("velmora-dialog-" + std::to_string(::getpid()) + ".png")).string();
     wxImage picture;
     if (Shell("import -window " + window + " png:" + path)) picture.LoadFile(path, wxBITMAP_TYPE_PNG);
     std::remove(path.c_str());

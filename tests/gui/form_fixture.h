@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ protected:
 
 // The whole screen as the X server shows it now (a screen DC can return stale pixels).
 inline wxImage Screenshot() {
-    const std::string path = (std::filesystem::temp_directory_path() / "velmora-form-screen.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("velmora-form-screen-" + std::to_string(::getpid()) + ".png")).string();
     const std::string command = "import -window root png:" + path + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return wxImage();
     wxImage image(path, wxBITMAP_TYPE_PNG);

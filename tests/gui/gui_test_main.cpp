@@ -18,6 +18,20 @@ public:
 
 wxIMPLEMENT_APP_NO_MAIN(CGuiTestApp);
 
+namespace {
+
+// A failed check inside the toolkit fails the test that caused it. The toolkit's own
+// answer, a modal dialog, would wait for a click that never comes until the test runner
+// kills the whole suite.
+void FailTheTestOnToolkitAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                                const wxString& message) {
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wxWidgets check failed in " << function.utf8_string() << ": " << condition.utf8_string() << " "
+        << message.utf8_string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (as the test runner does to discover them) needs no display.
@@ -26,6 +40,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "The desktop tests need a display (set DISPLAY, e.g. to an Xvfb server).\n");
         return 1;
     }
+    wxSetAssertHandler(FailTheTestOnToolkitAssert);
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
         return 1;
