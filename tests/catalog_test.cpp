@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -210,7 +211,9 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         CatalogReader reader(source);
         CatalogSet set;
         if (reader.Next(set) != CatalogReader::Step::Set) {
-            EXPECT_THAT(reader.ProblemMessage(), ::testing::ContainsRegex("^line [12] has [0-9]+ columns")) << text;
+            // std::regex: GoogleTest's own expressions on Windows know no character classes.
+            EXPECT_TRUE(std::regex_search(reader.ProblemMessage(), std::regex("^line [12] has [0-9]+ columns")))
+                << reader.ProblemMessage() << "\n" << text;
             continue;
         }
         std::string adjusted(set.Text().size(), '\0');
