@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -69,6 +68,18 @@ std::vector<std::string> Walk(const std::string& text) {
         EXPECT_EQ(Walk(trickle), found) << "read " << step << " bytes at a time";
     }
     return found;
+}
+
+// "line 1 has <n> columns..." or the same for line 2 (by hand: GoogleTest's regular
+// expressions on Windows know no character classes).
+bool IsColumnCountProblem(const std::string& message) {
+    for (const std::string start : {"line 1 has ", "line 2 has "}) {
+        if (message.compare(0, start.size(), start) != 0) continue;
+        std::size_t end = start.size();
+        while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
+        return end > start.size() && message.compare(end, 8, " columns") == 0;
+    }
+    return false;
 }
 
 TEST(CatalogReader, FindsSetsTheirTitlesAndLineEnds) {
@@ -211,9 +222,7 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         CatalogReader reader(source);
         CatalogSet set;
         if (reader.Next(set) != CatalogReader::Step::Set) {
-            // std::regex: GoogleTest's own expressions on Windows know no character classes.
-            EXPECT_TRUE(std::regex_search(reader.ProblemMessage(), std::regex("^line [12] has [0-9]+ columns")))
-                << reader.ProblemMessage() << "\n" << text;
+            EXPECT_TRUE(IsColumnCountProblem(reader.ProblemMessage())) << reader.ProblemMessage() << "\n" << text;
             continue;
         }
         std::string adjusted(set.Text().size(), '\0');
