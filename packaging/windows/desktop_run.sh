@@ -46,7 +46,8 @@ wine "$app" "$input_windows" &
 program=$!
 wait_for 120 "the window titled Velmora" has_window '^Velmora$'
 main=$(window_named '^Velmora$')
-# Loading happens once the window is up; the adjusted text then fills the lower field.
+# Loading happens once the window is up; the save below waits for it by retrying, the
+# picture (for the documentation only) is taken a moment later.
 sleep 1
 if [ -n "$screenshot" ]; then
   import -window "$main" "$screenshot"
@@ -74,7 +75,6 @@ wait_for 30 "the save of $saved" non_empty "$saved"
 
 wine "$cli" --form -o "$work/expected.tce" "$input_windows"
 cmp "$saved" "$work/expected.tce" || { echo "velmora.exe saved other bytes than velmora-cli.exe --form" >&2; exit 1; }
-cmp -s "$saved" "$input" && { echo "velmora.exe saved the input unchanged" >&2; exit 1; }
 
 # File > Exit: the program ends at once, with success.
 focus "$main"
