@@ -102,6 +102,9 @@ std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv)
     std::string hoursText, minutesText, secondsText, nowText, fromText, toText;
     bool all = false;
     CLI::App app{"", "velmora-cli"};
+    // The same options on every system: on Windows too a word starting with "/" is a
+    // path (as under Wine), never an option, so scripts move between systems unchanged.
+    app.allow_windows_style_options(false);
     app.set_help_flag();  // --help prints the text above
     bool help = false;
     app.add_flag("--help", help);

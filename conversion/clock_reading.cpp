@@ -5,6 +5,7 @@
 #include <string_view>
 #include <ctime>
 
+#include "conversion/c_library.h"
 #include "conversion/tle_layout.h"
 
 namespace velmora {

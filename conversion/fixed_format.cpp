@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
+#include "conversion/c_library.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
+#include "conversion/c_library.h"
 #include <stdexcept>
 
 namespace velmora {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +17,6 @@ std::string DescribeFileProblem(const std::string& path, int errorNumber) {
 OpenFile::~OpenFile() {
     if (m_descriptor >= 0) ::close(m_descriptor);
 }
-
-OpenFile OpenForReading(const std::string& path) { return OpenFile(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
 namespace {
 

@@ -69,3 +69,7 @@ dpkg -x "${deb_of[velmora-cli]}" "$scratch"
 "$scratch/usr/bin/velmora-cli" --version
 bash packaging/same_conversions.sh build/cli/velmora-cli "$scratch/usr/bin/velmora-cli"
 rm -rf "$scratch"
+
+# velmora-cli and the core for 64-bit Windows, tested under Wine against the normal build.
+echo "=== Windows ==="
+bash scripts/windows.sh build/cli/velmora-cli

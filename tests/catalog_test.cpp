@@ -70,6 +70,18 @@ std::vector<std::string> Walk(const std::string& text) {
     return found;
 }
 
+// "line 1 has <n> columns..." or the same for line 2 (by hand: GoogleTest's regular
+// expressions on Windows know no character classes).
+bool IsColumnCountProblem(const std::string& message) {
+    for (const std::string start : {"line 1 has ", "line 2 has "}) {
+        if (message.compare(0, start.size(), start) != 0) continue;
+        std::size_t end = start.size();
+        while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
+        return end > start.size() && message.compare(end, 8, " columns") == 0;
+    }
+    return false;
+}
+
 TEST(CatalogReader, FindsSetsTheirTitlesAndLineEnds) {
     using ::testing::ElementsAre;
     const std::string l1 = kLine1 + "\n", l1crlf = kLine1 + "\r\n";
@@ -210,7 +222,7 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         CatalogReader reader(source);
         CatalogSet set;
         if (reader.Next(set) != CatalogReader::Step::Set) {
-            EXPECT_THAT(reader.ProblemMessage(), ::testing::ContainsRegex("^line [12] has [0-9]+ columns")) << text;
+            EXPECT_TRUE(IsColumnCountProblem(reader.ProblemMessage())) << reader.ProblemMessage() << "\n" << text;
             continue;
         }
         std::string adjusted(set.Text().size(), '\0');

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "conversion/c_library.h"
 #include "conversion/tle_layout.h"
 #include "tle_fixtures.h"
 
@@ -125,7 +125,8 @@ void ExpectReadAsTheCLibrary(const std::string& text) {
     const double read = ReadNumber(text);
     EXPECT_EQ(std::memcmp(&expected, &read, sizeof read), 0)
         << "[" << text << "] read " << read << ", the C library reads " << expected;
-    EXPECT_EQ(ReadInteger(text), std::atoi(text.c_str())) << "[" << text << "]";
+    // atoi is (int) strtol, whose long has 64 bits on Linux; strtoll has them everywhere.
+    EXPECT_EQ(ReadInteger(text), static_cast<int>(std::strtoll(text.c_str(), nullptr, 10))) << "[" << text << "]";
 
     double plain = 0;
     const bool taken = ReadPlainDecimalField(text, plain);

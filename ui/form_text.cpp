@@ -54,6 +54,11 @@ std::optional<std::int32_t> ParseLeadingInteger(std::string_view text) {
 wxString FormatInteger(std::int32_t value) { return wxString(std::to_string(value)); }
 
 std::string PathToBytes(const wxString& path) {
+#ifdef __WXMSW__
+    // Windows names files in UTF-16; the core takes paths in UTF-8 on every system.
+    const auto buffer = path.utf8_str();
+#else
     const wxCharBuffer buffer = path.fn_str();
+#endif
     return std::string(buffer.data(), buffer.length());
 }

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#ifdef __WXGTK__
 #include <gtk/gtk.h>
+#endif
 
 #include "resources/main_menu.h"
 #include "ui/app_icon.h"
@@ -44,8 +46,9 @@ wxAcceleratorTable MakeAccelerators() {
 
 // wxGTK gives a menu item of a standard id whose label names no shortcut the toolkit's
 // stock one (Exit gets Ctrl+Q). The menus have exactly the shortcuts their labels list,
-// so those are taken off again.
-void RemoveStockShortcuts(wxMenuBar& menuBar) {
+// so those are taken off again. Windows adds none.
+void RemoveStockShortcuts([[maybe_unused]] wxMenuBar& menuBar) {
+#ifdef __WXGTK__
     for (size_t index = 0; index < menuBar.GetMenuCount(); ++index) {
         for (wxMenuItem* item : menuBar.GetMenu(index)->GetMenuItems()) {
             GtkWidget* widget = item->GetMenuItem();
@@ -63,6 +66,7 @@ void RemoveStockShortcuts(wxMenuBar& menuBar) {
             g_list_free(closures);
         }
     }
+#endif
 }
 
 bool IsInside(const wxObject* object, const wxWindow* ancestor) {

@@ -24,7 +24,11 @@
 
 namespace {
 
-constexpr char kSwitchMark = '-';
+#ifdef __WXMSW__
+constexpr char kSwitchMarks[] = "-/";  // Windows programs take switches with either
+#else
+constexpr char kSwitchMarks[] = "-";  // "/" begins a path
+#endif
 constexpr char kPreviewPagesEntry[] = "/Settings/PreviewPages";
 
 #ifdef __WXMSW__
@@ -67,7 +71,7 @@ wxString SettingsFileToRead() {
 CCommandLineInfo ParseCommandLine(const std::vector<wxString>& arguments) {
     CCommandLineInfo info;
     for (const wxString& argument : arguments) {
-        if (argument.StartsWith(wxString(kSwitchMark)))
+        if (!argument.empty() && wxString(kSwitchMarks).Find(argument[0]) != wxNOT_FOUND)
             info.switches.push_back(argument.Mid(1));
         else if (!info.fileName)
             info.fileName = argument;

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <wx/filefn.h>
+
+#include "files/file_reading.h"
 #include "ui/form_text.h"
 
 bool CQuenDoc::OnNewDocument() {
@@ -15,18 +16,18 @@ bool CQuenDoc::OnNewDocument() {
 }
 
 std::optional<wxString> CQuenDoc::OnOpenDocument(const wxString& fullPath) {
-    const std::string bytes = PathToBytes(fullPath);
-    const int descriptor = ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
+    const velmora::OpenFile file = velmora::OpenForReading(PathToBytes(fullPath));
+    const int error = errno;
+    const wxString folderMessage = fullPath + " is a folder; name an element-set file instead.";
+    if (!file.IsOpen()) {
         if (error == ENOENT || error == ENOTDIR) return fullPath + " was not found.";
+        // Windows refuses to open a folder as a file.
+        if (error == EACCES && wxDirExists(fullPath)) return folderMessage;
         return wxString::Format("%s could not be opened: %s.", fullPath, std::strerror(error));
     }
     struct stat status {};
-    const bool isFolder = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
-    ::close(descriptor);
-    // A folder opens for reading on this platform but is no document.
-    if (isFolder) return fullPath + " is a folder; name an element-set file instead.";
+    // A folder opens for reading on Linux but is no document.
+    if (::fstat(file.Descriptor(), &status) == 0 && S_ISDIR(status.st_mode)) return folderMessage;
     m_strPathName = fullPath;
     return std::nullopt;
 }

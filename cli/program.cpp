@@ -1,0 +1,24 @@
+#include "cli/program.h"
+
+#include <iostream>
+#include <new>
+
+#include "cli/cli_options.h"
+#include "cli/cli_run.h"
+
+namespace velmora::cli {
+
+int RunProgram(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    try {
+        const auto parsed = ParseCliOptions(argc, argv);
+        if (const int* status = std::get_if<int>(&parsed)) return *status;
+        return RunCli(std::get<CliOptions>(parsed), std::cerr, SystemUtcSeconds);
+    } catch (const std::bad_alloc&) {
+        // Whatever was being written is dropped with its temporary; the old OUT stays.
+        std::cerr << "velmora-cli: out of memory\n";
+        return kExitFailure;
+    }
+}
+
+}  // namespace velmora::cli

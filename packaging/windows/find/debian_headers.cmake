@@ -1,0 +1,15 @@
+# A folder holding only the named entries of /usr/include, for the cross-compiler: the
+# whole of /usr/include would bring Linux's C library headers in.
+function(velmora_debian_headers out_var)
+  set(folder ${CMAKE_BINARY_DIR}/debian-headers)
+  foreach(entry IN LISTS ARGN)
+    if(NOT EXISTS /usr/include/${entry})
+      message(FATAL_ERROR "/usr/include/${entry} is missing: run scripts/windows_setup.sh")
+    endif()
+    if(NOT EXISTS ${folder}/${entry})
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK /usr/include/${entry} ${folder}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out_var} ${folder} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,6 @@
+include(${CMAKE_CURRENT_LIST_DIR}/debian_headers.cmake)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  velmora_debian_headers(headers nlohmann)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${headers})
+endif()

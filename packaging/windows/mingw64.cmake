@@ -1,0 +1,24 @@
+# Cross-building Velmora for 64-bit Windows with Debian's MinGW-w64 (posix threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Each program is one file: the C and C++ runtimes and threads are linked in, so no DLL
+# travels with it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# File sizes and offsets in 64 bits, as on Linux.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
+
+# Debian's header-only libraries and GoogleTest's sources serve Windows as well; the
+# config files beside this one hand them over without letting Linux headers in.
+foreach(package CLI11 nlohmann_json RapidJSON pugixml GTest)
+  set(${package}_DIR ${CMAKE_CURRENT_LIST_DIR}/find CACHE PATH "")
+endforeach()

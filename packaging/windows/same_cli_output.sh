@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Shows that velmora-cli.exe under Wine writes the same bytes as the Linux velmora-cli:
+# every mode of packaging/same_conversions.sh (LF and CRLF catalogs, --json, --all),
+# then the desktop's --form conversion, checksums, standard input, an OMM message, and
+# input and output files with non-ASCII names. Needs WINEPREFIX set up by windows.sh.
+#   packaging/windows/same_cli_output.sh LINUX-VELMORA-CLI VELMORA-CLI.EXE
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 LINUX-VELMORA-CLI VELMORA-CLI.EXE" >&2; exit 2; }
+linux=$1 windows=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The Windows program as one command, for the comparison of the two Linux builds.
+printf '#!/bin/sh\nexec wine %q "$@"\n' "$windows" >"$work/velmora-cli-wine"
+chmod +x "$work/velmora-cli-wine"
+bash "$here/../same_conversions.sh" "$linux" "$work/velmora-cli-wine"
+
+/usr/bin/python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+line1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927"
+line2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"
+for name, end in (("lf.tle", "\n"), ("crlf.tle", "\r\n")):
+    with open(f"{work}/{name}", "w", newline="") as out:
+        out.write(f"ISS (ZARYA){end}{line1}{end}{line2}{end}")
+# A wrong checksum in each line, for --check and --fix-checksums.
+with open(f"{work}/bad-checksums.tle", "w", newline="") as out:
+    out.write(f"ISS (ZARYA)\r\n{line1[:-1]}0\r\n{line2[:-1]}0\r\n")
+records = []
+for n, (epoch, raan) in enumerate((("2024-02-13T23:31:30.123456", 24.7538), ("2023-12-31T23:59:59.999999", 359.9999))):
+    records.append('{"OBJECT_NAME": "SAT %d", "OBJECT_ID": "1998-067A", "EPOCH": "%s", "MEAN_MOTION": 15.72125391, '
+                   '"ECCENTRICITY": 0.0006703, "INCLINATION": 51.6416, "RA_OF_ASC_NODE": %s, '
+                   '"ARG_OF_PERICENTER": 130.536, "MEAN_ANOMALY": 325.0288, "EPHEMERIS_TYPE": 0, '
+                   '"CLASSIFICATION_TYPE": "U", "NORAD_CAT_ID": %d, "ELEMENT_SET_NO": 999, "REV_AT_EPOCH": 56353, '
+                   '"BSTAR": 0.00016538, "MEAN_MOTION_DOT": 0.00020137, "MEAN_MOTION_DDOT": 0}' % (n, epoch, raan, 25544 + n))
+with open(f"{work}/omm.json", "w") as out:
+    out.write("[" + ",\n".join(records) + "]\n")
+PY
+non_ascii="$work/Bahnelemente-Spätzle-衛星.tle"
+cp "$work/crlf.tle" "$non_ascii"
+
+compared=0
+same() {  # the two programs' standard output, standard error and status for the same arguments
+  "$linux" "$@" >"$work/linux.out" 2>"$work/linux.err" && status=0 || status=$?
+  wine "$windows" "$@" >"$work/windows.out" 2>"$work/windows.err" && windows_status=0 || windows_status=$?
+  if [ "$status" != "$windows_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out" ||
+     ! cmp -s "$work/linux.err" "$work/windows.err"; then
+    echo "velmora-cli.exe differs from velmora-cli on: $* (exit $status and $windows_status)" >&2
+    diff <(cat "$work/linux.out" "$work/linux.err") <(cat "$work/windows.out" "$work/windows.err") | head -5 >&2
+    exit 1
+  fi
+  compared=$((compared + 1))
+}
+for input in "$work/lf.tle" "$work/crlf.tle" "$non_ascii"; do
+  for mode in "--form" "--form --json" "--json" "--fix-checksums"; do
+    # shellcheck disable=SC2086  # the options are words on purpose
+    same --hours 1 --minutes 30 $mode "$input"
+  done
+done
+same --check "$work/bad-checksums.tle"
+same --fix-checksums --form "$work/bad-checksums.tle"
+same --from 2024-02-13T23:31:30Z --to 2024-02-14T01:02:03.5Z --json "$work/omm.json"
+same --hours -25 --format json "$work/omm.json"
+same --hours 1 "$work/missing.tle"
+same --hours x "$work/lf.tle"
+same --version
+
+# Standard input, and a written file with a non-ASCII name.
+"$linux" --hours 2 - <"$work/crlf.tle" >"$work/linux.out"
+wine "$windows" --hours 2 - <"$work/crlf.tle" >"$work/windows.out"
+cmp "$work/linux.out" "$work/windows.out"
+"$linux" --hours 2 --form -o "$work/linux-Ausgabe-ü.tle" "$non_ascii"
+wine "$windows" --hours 2 --form -o "$work/windows-Ausgabe-ü.tle" "$non_ascii"
+cmp "$work/linux-Ausgabe-ü.tle" "$work/windows-Ausgabe-ü.tle"
+[ -z "$(find "$work" -name '.velmora-save-*')" ] || { echo "velmora-cli.exe left a temporary behind" >&2; exit 1; }
+echo "velmora-cli.exe gave the Linux bytes in $((compared + 2)) further runs"
