@@ -1,5 +1,9 @@
 #include "ui/color_edit.h"
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
+
 using velmora::BlueOf;
 using velmora::ColorValue;
 using velmora::GreenOf;
@@ -11,7 +15,10 @@ wxColour ToWxColour(ColorValue color) {
 }
 
 CColorEdit::CColorEdit(wxWindow* parent, wxWindowID id, long style, const wxPoint& pos, const wxSize& size)
-    : wxTextCtrl(parent, id, wxEmptyString, pos, size, style) {
+    : wxTextCtrl() {
+    // Created here rather than by the base's constructor, so that the toolkit asks this
+    // class for the native style.
+    Create(parent, id, wxEmptyString, pos, size, style);
 #ifdef __WXGTK3__
     // The theme fades a field's colours over a fifth of a second; a changed value has to
     // show its colour at once (and a screenshot taken meanwhile would show neither).
@@ -47,6 +54,19 @@ void CColorEdit::ApplyColors() {
     SetForegroundColour(ToWxColour(m_crText));
     Refresh();
 }
+
+#ifdef __WXMSW__
+WXDWORD CColorEdit::MSWGetStyle(long style, WXDWORD* exstyle) const {
+    WXDWORD nativeStyle = wxTextCtrl::MSWGetStyle(style, exstyle);
+    if (style & wxTE_MULTILINE) {
+        // A scroll bar would take the room of a line from a field three lines high.
+        nativeStyle &= ~(WS_HSCROLL | WS_VSCROLL);
+        // Only a field asked to scroll vertically follows the caret down past its last line.
+        if (!(style & wxVSCROLL)) nativeStyle &= ~ES_AUTOVSCROLL;
+    }
+    return nativeStyle;
+}
+#endif
 
 bool CColorEdit::AcceptsFocusFromKeyboard() const {
     return m_bKeyboardReachable && wxTextCtrl::AcceptsFocusFromKeyboard();

@@ -37,6 +37,11 @@ public:
     bool AcceptsFocusFromKeyboard() const override;
 
 protected:
+#ifdef __WXMSW__
+    // The element-set fields scroll with the caret but show no scroll bars, as edit
+    // fields of Windows do unless asked for them.
+    WXDWORD MSWGetStyle(long style, WXDWORD* exstyle) const override;
+#endif
     // Every write of the program's ends up here; it leaves nothing to undo.
     void DoSetValue(const wxString& value, int flags) override;
 
