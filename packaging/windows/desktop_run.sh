@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velmora.exe under Wine, driven with real keys through the X server as a user would:
-# a set named on the command line is loaded and converted, Ctrl+S saves it through
+# a set named on the command line is loaded and converted, typed hours and the button
+# convert it again, Ctrl+S saves it through
 # Windows' own save dialog, the bytes equal velmora-cli.exe --form's, File > Exit ends
 # the program with status 0, and the registry then holds the file in the recent list.
 # Every wait polls with a deadline. Needs DISPLAY and WINEPREFIX (windows.sh sets both).
@@ -46,14 +47,7 @@ wine "$app" "$input_windows" &
 program=$!
 wait_for 120 "the window titled Velmora" has_window '^Velmora$'
 main=$(window_named '^Velmora$')
-# Loading happens once the window is up; the save below waits for it by retrying, the
-# picture (for the documentation only) is taken a moment later.
-sleep 1
-if [ -n "$screenshot" ]; then
-  import -window "$main" "$screenshot"
-fi
-
-# Ctrl+S until the save dialog shows (a window that has just appeared may not take keys yet).
+# Ctrl+S until the save dialog shows: a window that has just appeared may not take keys yet.
 dialog_shown() {
   focus "$main"
   xdotool key --delay 40 ctrl+s
@@ -65,6 +59,23 @@ dialog_shown() {
   done
   return 1
 }
+dialog_gone() { [ -z "$(xdotool search --onlyvisible --name '^Save')" ]; }
+# The first dialog only shows that the window takes keys; Escape closes it unused.
+dialog=""
+wait_for 60 "the save dialog" dialog_shown
+focus "$dialog"
+xdotool key --delay 40 Escape
+wait_for 30 "the save dialog to close after Escape" dialog_gone
+
+# Two hours typed into the Hours field and the button pressed, by keys alone (Wine's
+# controls are not X windows, so there is nothing for the mouse to aim at). The form starts
+# with the focus on the button; the tab order then passes the adjusted set and Minutes.
+hours=2
+focus "$main"
+xdotool key --delay 80 Tab Tab Tab
+xdotool type --delay 40 "$hours"
+xdotool key --delay 80 shift+Tab shift+Tab shift+Tab space
+
 dialog=""
 wait_for 60 "the save dialog" dialog_shown
 focus "$dialog"
@@ -73,8 +84,16 @@ xdotool type --delay 20 "$(wine winepath -w "$saved" 2>/dev/null | tr -d '\r')"
 xdotool key --delay 40 Return
 wait_for 30 "the save of $saved" non_empty "$saved"
 
-wine "$cli" --form -o "$work/expected.tce" "$input_windows"
-cmp "$saved" "$work/expected.tce" || { echo "velmora.exe saved other bytes than velmora-cli.exe --form" >&2; exit 1; }
+wine "$cli" --form --hours "$hours" -o "$work/expected.tce" "$input_windows"
+cmp "$saved" "$work/expected.tce" ||
+  { echo "velmora.exe saved other bytes than velmora-cli.exe --form --hours $hours" >&2; exit 1; }
+! cmp -s "$saved" "$input" || { echo "velmora.exe saved the set unchanged: the typed hours did not convert" >&2; exit 1; }
+# The picture for the documentation: the window after the conversion.
+if [ -n "$screenshot" ]; then
+  import -window root -crop "$(xdotool getwindowgeometry --shell "$main" |
+    awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { v[$1] = $2 } END { printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }')" \
+    +repage "$screenshot"
+fi
 
 # File > Exit: the program ends at once, with success.
 focus "$main"

@@ -11,6 +11,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# wxWidgets for Windows is built into a prefix of its own (packaging/windows/build_wxmsw.sh):
+# the searches may look there too, and its wx-config is the one to ask.
+if(VELMORA_WXMSW_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VELMORA_WXMSW_PREFIX})
+  set(wxWidgets_CONFIG_EXECUTABLE ${VELMORA_WXMSW_PREFIX}/bin/wx-config CACHE FILEPATH "")
+endif()
+
 # Each program is one file: the C and C++ runtimes and threads are linked in, so no DLL
 # travels with it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
