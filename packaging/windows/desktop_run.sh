@@ -43,7 +43,9 @@ printf '%s\r\n' "ISS (ZARYA)" \
 input_windows=$(wine winepath -w "$input" 2>/dev/null | tr -d '\r')
 saved=$work/adjusted.tce
 
-wine "$app" "$input_windows" &
+# Switches start with "/" or "-" on Windows: "/nologo" is taken as one (and means nothing
+# here), so the file after it is the one loaded.
+wine "$app" /nologo "$input_windows" &
 program=$!
 wait_for 120 "the window titled Velmora" has_window '^Velmora$'
 main=$(window_named '^Velmora$')
