@@ -39,13 +39,16 @@ with open(path, "w", newline="") as out:
 PY
 }
 
+# The clock is read by bash itself: a `date` or a subshell around each run would add
+# its own start-up to every measured time.
+
 median() {  # command...: median wall time in seconds over $runs runs
   local times=()
   for _ in $(seq "$runs"); do
     local start end
-    start=$(date +%s.%N)
+    start=${EPOCHREALTIME/,/.}
     "$@" >/dev/null
-    end=$(date +%s.%N)
+    end=${EPOCHREALTIME/,/.}
     times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
   done
   printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
@@ -72,9 +75,9 @@ generate "$pipe_sets" "$large"
 echo
 echo "from a pipe: $pipe_sets sets, $(stat -c %s "$large") bytes"
 cat "$large" >/dev/null
-start=$(date +%s.%N)
+start=${EPOCHREALTIME/,/.}
 cat "$large" | /usr/bin/time -v -o "$work/time.txt" "$cli" --hours 1 --minutes 30 - >/dev/null
-end=$(date +%s.%N)
+end=${EPOCHREALTIME/,/.}
 piped=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
 rss_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
 report "cat FILE | velmora-cli -" "$piped" "$pipe_sets"
