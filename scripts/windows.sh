@@ -69,6 +69,7 @@ timeout 1800 bash packaging/windows/same_cli_output.sh "$linux_cli" "$cli"
 
 echo "=== Windows: velmora.exe driven with real keys ==="
 timeout 600 bash packaging/windows/desktop_run.sh "$app" "$cli" build-windows/velmora-wine.png
+timeout 600 bash packaging/windows/dpi_run.sh "$app"
 
 echo "=== Windows: packages, installed and uninstalled ==="
 bash packaging/windows/package.sh build-windows dist
