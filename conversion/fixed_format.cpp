@@ -150,22 +150,36 @@ char* WriteCore(double value, FixedFormat format, char* end) {
 
 // Writes the sign, digits and point from `start` to `end` padded to the format's width:
 // sign (before zeros), padding, digits, as much of them as the buffer holds. Returns the
-// length of the whole text.
-std::size_t Padded(const char* start, const char* end, FixedFormat format, char* buffer, std::size_t capacity) {
+// length of the whole text. `start` lies in a buffer with `room` free characters before it.
+std::size_t Padded(char* start, char* end, std::size_t room, FixedFormat format, char* buffer, std::size_t capacity) {
     const auto used = static_cast<std::size_t>(end - start);
     const std::size_t width = format.width > 0 ? static_cast<std::size_t>(format.width) : 0;
     const std::size_t padding = used < width ? width - used : 0;
+    const char fill = format.zeroPad ? '0' : ' ';
+    if (padding <= room) {
+        // The usual case: padded in place in front of the digits, then one copy out.
+        const bool signFirst = format.zeroPad && padding > 0 && *start == '-';
+        for (std::size_t i = 0; i < padding; ++i) *--start = fill;
+        if (signFirst) {
+            start[padding] = fill;
+            start[0] = '-';
+        }
+        const std::size_t length = used + padding;
+        std::memcpy(buffer, start, std::min(length, capacity));
+        return length;
+    }
+    // A width beyond the scratch buffer: the pieces one after the other.
     std::size_t length = 0;
     const auto copy = [&](const char* from, std::size_t count) {
         if (length < capacity) std::memcpy(buffer + length, from, std::min(count, capacity - length));
         length += count;
     };
-    const auto fill = [&](char c, std::size_t count) {
+    const auto repeat = [&](char c, std::size_t count) {
         if (length < capacity) std::memset(buffer + length, c, std::min(count, capacity - length));
         length += count;
     };
     if (format.zeroPad && *start == '-') copy(start++, 1);
-    fill(format.zeroPad ? '0' : ' ', padding);
+    repeat(fill, padding);
     copy(start, static_cast<std::size_t>(end - start));
     return length;
 }
@@ -183,7 +197,7 @@ std::size_t FormatWhole(double value, FixedFormat format, char* buffer, std::siz
     char* const end = core + kCoreCapacity;
     char* start = WriteDigits(static_cast<std::uint64_t>(whole), end);
     if (std::signbit(value)) *--start = '-';  // a negative value that rounds to zero keeps its sign
-    return Padded(start, end, format, buffer, capacity);
+    return Padded(start, end, static_cast<std::size_t>(start - core), format, buffer, capacity);
 }
 
 }  // namespace
@@ -197,7 +211,8 @@ std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::siz
     }
     char core[kCoreCapacity];
     char* const end = core + kCoreCapacity;
-    return Padded(WriteCore(value, format, end), end, format, buffer, capacity);
+    char* const start = WriteCore(value, format, end);
+    return Padded(start, end, static_cast<std::size_t>(start - core), format, buffer, capacity);
 }
 
 std::string FormatFixed(double value, FixedFormat format) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include "conversion/c_library.h"
 #include <stdexcept>
 
@@ -205,6 +206,28 @@ int ReadInteger(std::string_view text) {
     });
 }
 
+namespace {
+
+// Eight characters at once, when all are digits: an epoch's fraction has eight, and
+// reading them as one word takes a few instructions instead of a loop.
+bool ReadEightDigits(const char* text, std::uint64_t& value) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character is taken as the lowest byte");
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t kPastNine = 0x0606060606060606;  // pushes ':'..'?' into the next nibble
+    if ((word & kHighNibbles) != kZeros || ((word + kPastNine) & kHighNibbles) != kZeros) return false;
+    word -= kZeros;  // eight values 0-9, the first character in the lowest byte
+    word = (word * 10) + (word >> 8);                             // pairs in bytes 0, 2, 4, 6
+    word = (((word & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((word >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    value = static_cast<std::uint32_t>(word);
+    return true;
+}
+
+}  // namespace
+
 bool ReadPlainDecimalField(std::string_view text, double& value) {
     // One pass that checks the shape and gathers the digits; the value is the quick exact
     // one when the digits allow it, else the C library's.
@@ -221,6 +244,9 @@ bool ReadPlainDecimalField(std::string_view text, double& value) {
     std::size_t fractionDigits = 0;
     if (at < end && *at == '.') {
         const char* const fractionStart = ++at;
+        for (std::uint64_t eight = 0; end - at >= 8 && ReadEightDigits(at, eight); at += 8) {
+            digits = digits * 100000000 + eight;  // past 19 digits it wraps, and the count refuses it below
+        }
         for (; at < end && IsDigit(*at); ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
         fractionDigits = static_cast<std::size_t>(at - fractionStart);
         count += fractionDigits;
