@@ -4,33 +4,36 @@
 #include <cstring>
 #include <string>
 
-// The parser skips blanks and scans strings sixteen bytes at a time where the processor
+// The parser skips blanks sixteen bytes at a time where the processor
 // has the instructions (every x86-64 has SSE2).
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
 #define RAPIDJSON_SSE2
 #endif
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
-
-#include "files/prefaulted_buffer.h"
 
 namespace velmora::omm {
 namespace {
 
-// How the values are found. The parser reads a copy of the text in place
-// (kParseInsituFlag): it hands over every string and number (kParseNumbersAsStringsFlag)
-// as a pointer into the copy, where a number is exactly its token and a string written
-// without escapes is exactly its value, followed by its closing quote. A string written
-// with escapes is longer in the text than its value, so the text at the value's place
-// differs from it or does not end in the closing quote there, and TakeField refuses such
-// a record instead of editing it. So the bytes edited are always exactly the value's.
-// The parser is iterative (kParseIterativeFlag), so no nesting depth can exhaust the
-// stack, and it checks the UTF-8 of every string unless the whole text is ASCII (the
-// usual catalog), where there is nothing to check and strings are scanned sixteen bytes
-// at a time.
-constexpr unsigned kAsciiParseFlags =
-    rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+// How the values are found. The parser reads the text where it lies, through a stream
+// that knows its position (Tell), and hands over every string and number
+// (kParseNumbersAsStringsFlag) just after reading it: a number's token then ends at the
+// position, and a string written without escapes is the `length` bytes before its
+// closing quote, preceded by its opening quote. A string written with escapes is longer
+// in the text than its value, so the bytes found there are not its value (TakeField
+// compares them) or no opening quote precedes them, and such a record is refused
+// instead of edited. So the bytes edited are always exactly the value's.
+// The parser checks the UTF-8 of every string unless the whole text is ASCII (the usual
+// catalog), where there is nothing to check.
+constexpr unsigned kAsciiParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 constexpr unsigned kParseFlags = kAsciiParseFlags | rapidjson::kParseValidateEncodingFlag;
+// The parser descends one call per level of nesting; a record has two or three levels, and
+// refusing deeper ones keeps any text from exhausting the stack.
+constexpr std::size_t kMaxNesting = 256;
+
+using TextStream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
 
 // True when no byte has its high bit set; eight bytes at a time.
 bool IsAscii(std::string_view text) {
@@ -52,17 +55,15 @@ constexpr std::size_t kTypicalRecordBytes = 256;
 
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
 public:
-    // The parser reads `copy`, the text from `skipped` on, in place.
-    RecordHandler(std::string_view text, const rapidjson::InsituStringStream& stream, const char* copy,
-                  std::size_t skipped)
-        : m_text(text), m_stream(stream), m_copy(copy), m_skipped(skipped) {}
+    RecordHandler(std::string_view text, const TextStream& stream) : m_text(text), m_stream(stream) {}
 
     bool StartObject() {
         if (m_depth == 0) m_recordDepth = 1;  // a single record
+        if (!Enter()) return false;
         NotAConvertedValue();
         if (m_depth + 1 == m_recordDepth) {
             m_records.emplace_back();
-            m_records.back().start = OffsetOf(m_stream.src_) - 1;  // the brace
+            m_records.back().start = Position() - 1;  // the brace
         }
         ++m_depth;
         return true;
@@ -70,29 +71,31 @@ public:
     bool EndObject(rapidjson::SizeType) { return Leave(); }
     bool StartArray() {
         if (m_depth == 0) m_recordDepth = 2;  // an array of records
-        if (!ValueInArray() || !NotAConvertedValue()) return false;
+        if (!Enter() || !ValueInArray() || !NotAConvertedValue()) return false;
         ++m_depth;
         return true;
     }
     bool EndArray(rapidjson::SizeType) { return Leave(); }
     bool Key(const char* key, rapidjson::SizeType length, bool) {
-        if (m_depth == m_recordDepth) m_key = std::string_view(key, length);  // stays in the copy
+        // The parser's copy of the key lasts only for this call.
+        if (m_depth == m_recordDepth) m_key.assign(key, length);
         return true;
     }
     bool String(const char* value, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const std::size_t start = OffsetOf(value);
-        ValueSpan span{start, length};
-        if (start + length >= m_text.size() || m_text[start + length] != '"') span.length = 0;  // written with escapes
+        // Just past the closing quote: the value's bytes, when written plainly, end before it.
+        const std::size_t closingQuote = Position() - 1;
+        ValueSpan span{closingQuote - length, length};
+        if (length >= closingQuote || m_text[closingQuote - length - 1] != '"') span.length = 0;  // written with escapes
         TakeField(m_records.back(), m_text, m_key, span, std::string_view(value, length));
         return true;
     }
     bool RawNumber(const char* token, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const ValueSpan span{OffsetOf(token), length};
-        TakeField(m_records.back(), m_text, m_key, span, span.In(m_text));
+        const ValueSpan span{Position() - length, length};
+        TakeField(m_records.back(), m_text, m_key, span, std::string_view(token, length));
         return true;
     }
     bool Null() { return ValueInArray() && NotAConvertedValue(); }
@@ -102,11 +105,16 @@ public:
     const std::string& Refusal() const { return m_refusal; }
 
 private:
-    std::size_t OffsetOf(const char* inCopy) const { return static_cast<std::size_t>(inCopy - m_copy) + m_skipped; }
+    std::size_t Position() const { return m_stream.Tell(); }
     bool AtRecordField() const { return m_depth == m_recordDepth && m_depth > 0; }
+    bool Enter() {
+        if (m_depth < kMaxNesting) return true;
+        m_refusal = "arrays and objects nested more than " + std::to_string(kMaxNesting) + " deep";
+        return false;
+    }
     bool Leave() {
         --m_depth;
-        if (m_depth + 1 == m_recordDepth) m_key = {};
+        if (m_depth + 1 == m_recordDepth) m_key.clear();
         return true;
     }
     // An array of records holds objects only.
@@ -119,18 +127,16 @@ private:
     bool NotAConvertedValue() {
         if (AtRecordField() && m_records.back().problem.empty() &&
             (m_key == kEpochName || m_key == kRaanName || m_key == kTleLine1Name || m_key == kTleLine2Name)) {
-            m_records.back().problem = std::string(m_key) + " is neither a text nor a number";
+            m_records.back().problem = m_key + " is neither a text nor a number";
         }
         return true;
     }
 
     std::string_view m_text;
-    const rapidjson::InsituStringStream& m_stream;
-    const char* m_copy;
-    std::size_t m_skipped;
+    const TextStream& m_stream;
     std::size_t m_depth = 0;
     std::size_t m_recordDepth = 0;
-    std::string_view m_key;
+    std::string m_key;
     std::string m_refusal;
     OmmRecords m_records;
 };
@@ -138,30 +144,24 @@ private:
 }  // namespace
 
 OmmRecords ReadJsonRecords(std::string_view text) {
-    // The parser takes a zero byte for the end of the text.
+    // The stream ends the text with a zero byte; one inside it would end it early.
     if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
-    const std::size_t skipped = ByteOrderMarkLength(text);
-    // The copy the parser reads in place; its terminating zero, which the text itself
-    // cannot hold, ends the parse.
-    const std::string_view json = text.substr(skipped);
-    PrefaultedBuffer copy(json.size() + 1);
-    std::memcpy(copy.Data(), json.data(), json.size());
-    copy.Data()[json.size()] = '\0';
-    rapidjson::InsituStringStream stream(copy.Data());
-    RecordHandler handler(text, stream, copy.Data(), skipped);
+    // Read with the byte order mark, which the stream skips, so that positions are the text's.
+    rapidjson::MemoryStream bytes(text.data(), text.size());
+    TextStream stream(bytes);
+    RecordHandler handler(text, stream);
     handler.Records().reserve(text.size() / kTypicalRecordBytes);  // untouched room costs no memory
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = IsAscii(text) ? reader.Parse<kAsciiParseFlags>(stream, handler)
                                                         : reader.Parse<kParseFlags>(stream, handler);
     if (!handler.Refusal().empty()) {
-        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + handler.Refusal());
+        throw OmmFormatError(DescribePosition(text, result.Offset()) + ": " + handler.Refusal());
     }
     if (result.IsError()) {
-        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " +
-                             rapidjson::GetParseError_En(result.Code()));
+        throw OmmFormatError(DescribePosition(text, result.Offset()) + ": " + rapidjson::GetParseError_En(result.Code()));
     }
     if (handler.Records().empty() && !text.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         const std::size_t first = text.find_first_not_of(" \t\r\n");
