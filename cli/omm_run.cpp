@@ -38,7 +38,11 @@ std::string TooLargeMessage(const std::string& name) {
 struct WholeMessage {
     PrefaultedBuffer buffer;
     std::size_t size = 0;
-    std::string_view Text() const { return std::string_view(buffer.Data(), size); }
+    // The text, followed in the buffer by the zero byte that the readers expect.
+    std::string_view Text() {
+        buffer.Data()[size] = '\0';
+        return std::string_view(buffer.Data(), size);
+    }
 };
 
 // A message is read whole: its records are checked before anything is written. A file
@@ -127,7 +131,7 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
         if (!form) return std::nullopt;
     }
-    const WholeMessage message = ReadWholeMessage(input);
+    WholeMessage message = ReadWholeMessage(input);
     return MoveMessage(*form, message.Text(), input.DisplayName(), options, err, clock);
 }
 

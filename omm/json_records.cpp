@@ -9,22 +9,22 @@
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
 #define RAPIDJSON_SSE2
 #endif
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace velmora::omm {
 namespace {
 
-// How the values are found. The parser reads the text where it lies, through a stream
-// that knows its position (Tell), and hands over every string and number
-// (kParseNumbersAsStringsFlag) just after reading it: a number's token then ends at the
-// position, and a string written without escapes is the `length` bytes before its
-// closing quote, preceded by its opening quote. A string written with escapes is longer
-// in the text than its value, so the bytes found there are not its value (TakeField
-// compares them) or no opening quote precedes them, and such a record is refused
-// instead of edited. So the bytes edited are always exactly the value's.
+// How the values are found. The parser reads the text where it lies, and hands over
+// every string and number (kParseNumbersAsStringsFlag) as a copy of its own. It reads a
+// value through a copy of the stream, which catches up only afterwards, so while the
+// handler sees the value the stream still stands at the value's first character: a
+// number's token starts there, and a string written without escapes is the `length` bytes
+// after its opening quote, followed by its closing quote and holding no backslash. A
+// string written with escapes is longer in the text than its value, so the bytes found
+// there are not its value (TakeField compares them), or they hold a backslash or no
+// closing quote follows them, and such a record is refused instead of edited. So the
+// bytes edited are always exactly the value's.
 // The parser checks the UTF-8 of every string unless the whole text is ASCII (the usual
 // catalog), where there is nothing to check.
 constexpr unsigned kAsciiParseFlags = rapidjson::kParseNumbersAsStringsFlag;
@@ -33,7 +33,7 @@ constexpr unsigned kParseFlags = kAsciiParseFlags | rapidjson::kParseValidateEnc
 // refusing deeper ones keeps any text from exhausting the stack.
 constexpr std::size_t kMaxNesting = 256;
 
-using TextStream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
+using TextStream = rapidjson::StringStream;
 
 // True when no byte has its high bit set; eight bytes at a time.
 bool IsAscii(std::string_view text) {
@@ -55,7 +55,9 @@ constexpr std::size_t kTypicalRecordBytes = 256;
 
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
 public:
-    RecordHandler(std::string_view text, const TextStream& stream) : m_text(text), m_stream(stream) {}
+    // The stream reads `text` from `skipped` on.
+    RecordHandler(std::string_view text, const TextStream& stream, std::size_t skipped)
+        : m_text(text), m_stream(stream), m_skipped(skipped) {}
 
     bool StartObject() {
         if (m_depth == 0) m_recordDepth = 1;  // a single record
@@ -84,17 +86,16 @@ public:
     bool String(const char* value, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        // Just past the closing quote: the value's bytes, when written plainly, end before it.
-        const std::size_t closingQuote = Position() - 1;
-        ValueSpan span{closingQuote - length, length};
-        if (length >= closingQuote || m_text[closingQuote - length - 1] != '"') span.length = 0;  // written with escapes
+        ValueSpan span{Position() + 1, length};  // after the opening quote
+        const std::size_t end = span.offset + length;
+        if (end >= m_text.size() || m_text[end] != '"' || std::memchr(value, '\\', length)) span.length = 0;
         TakeField(m_records.back(), m_text, m_key, span, std::string_view(value, length));
         return true;
     }
     bool RawNumber(const char* token, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const ValueSpan span{Position() - length, length};
+        const ValueSpan span{Position(), length};  // the token starts where the stream stands
         TakeField(m_records.back(), m_text, m_key, span, std::string_view(token, length));
         return true;
     }
@@ -105,7 +106,7 @@ public:
     const std::string& Refusal() const { return m_refusal; }
 
 private:
-    std::size_t Position() const { return m_stream.Tell(); }
+    std::size_t Position() const { return m_stream.Tell() + m_skipped; }
     bool AtRecordField() const { return m_depth == m_recordDepth && m_depth > 0; }
     bool Enter() {
         if (m_depth < kMaxNesting) return true;
@@ -134,6 +135,7 @@ private:
 
     std::string_view m_text;
     const TextStream& m_stream;
+    std::size_t m_skipped;
     std::size_t m_depth = 0;
     std::size_t m_recordDepth = 0;
     std::string m_key;
@@ -144,24 +146,25 @@ private:
 }  // namespace
 
 OmmRecords ReadJsonRecords(std::string_view text) {
-    // The stream ends the text with a zero byte; one inside it would end it early.
+    // The parser stops at a zero byte; one inside the text would end it early.
     if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
-    // Read with the byte order mark, which the stream skips, so that positions are the text's.
-    rapidjson::MemoryStream bytes(text.data(), text.size());
-    TextStream stream(bytes);
-    RecordHandler handler(text, stream);
+    // The stream ends at the zero byte after the text. It starts after a byte order mark,
+    // and counts its positions from there.
+    const std::size_t skipped = ByteOrderMarkLength(text);
+    TextStream stream(text.data() + skipped);
+    RecordHandler handler(text, stream, skipped);
     handler.Records().reserve(text.size() / kTypicalRecordBytes);  // untouched room costs no memory
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = IsAscii(text) ? reader.Parse<kAsciiParseFlags>(stream, handler)
                                                         : reader.Parse<kParseFlags>(stream, handler);
     if (!handler.Refusal().empty()) {
-        throw OmmFormatError(DescribePosition(text, result.Offset()) + ": " + handler.Refusal());
+        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + handler.Refusal());
     }
     if (result.IsError()) {
-        throw OmmFormatError(DescribePosition(text, result.Offset()) + ": " + rapidjson::GetParseError_En(result.Code()));
+        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + rapidjson::GetParseError_En(result.Code()));
     }
     if (handler.Records().empty() && !text.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         const std::size_t first = text.find_first_not_of(" \t\r\n");

@@ -64,7 +64,8 @@ std::size_t ByteOrderMarkLength(std::string_view text);
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
 // Reads the records of a text of the given form; throws OmmFormatError when the text is
-// not well formed or holds no record.
+// not well formed or holds no record. The text must be followed by a zero byte, as the
+// characters of a std::string are: the JSON reader reads it where it lies and stops there.
 OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
 
 }  // namespace velmora::omm
