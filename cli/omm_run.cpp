@@ -38,11 +38,7 @@ std::string TooLargeMessage(const std::string& name) {
 struct WholeMessage {
     PrefaultedBuffer buffer;
     std::size_t size = 0;
-    // The text, followed in the buffer by the zero byte that the readers expect.
-    std::string_view Text() {
-        buffer.Data()[size] = '\0';
-        return std::string_view(buffer.Data(), size);
-    }
+    std::string_view Text() const { return std::string_view(buffer.Data(), size); }
 };
 
 // A message is read whole: its records are checked before anything is written. A file
@@ -131,7 +127,7 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
         if (!form) return std::nullopt;
     }
-    WholeMessage message = ReadWholeMessage(input);
+    const WholeMessage message = ReadWholeMessage(input);
     return MoveMessage(*form, message.Text(), input.DisplayName(), options, err, clock);
 }
 

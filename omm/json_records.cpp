@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-// The parser skips blanks sixteen bytes at a time where the processor
+// The parser skips blanks and scans strings sixteen bytes at a time where the processor
 // has the instructions (every x86-64 has SSE2).
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
 #define RAPIDJSON_SSE2
@@ -12,28 +12,29 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include "files/prefaulted_buffer.h"
+
 namespace velmora::omm {
 namespace {
 
-// How the values are found. The parser reads the text where it lies, and hands over
-// every string and number (kParseNumbersAsStringsFlag) as a copy of its own. It reads a
-// value through a copy of the stream, which catches up only afterwards, so while the
-// handler sees the value the stream still stands at the value's first character: a
-// number's token starts there, and a string written without escapes is the `length` bytes
-// after its opening quote, followed by its closing quote and holding no backslash. A
-// string written with escapes is longer in the text than its value, so the bytes found
-// there are not its value (TakeField compares them), or they hold a backslash or no
-// closing quote follows them, and such a record is refused instead of edited. So the
-// bytes edited are always exactly the value's.
+// How the values are found. The parser reads a copy of the text in place
+// (kParseInsituFlag): it hands over every string and number (kParseNumbersAsStringsFlag)
+// as a pointer into the copy, where a number is exactly its token and a string written
+// without escapes is exactly its value, followed by its closing quote. A string written
+// with escapes is longer in the text than its value, so the text at the value's place
+// differs from it or does not end in the closing quote there, and TakeField refuses such
+// a record instead of editing it. So the bytes edited are always exactly the value's.
 // The parser checks the UTF-8 of every string unless the whole text is ASCII (the usual
-// catalog), where there is nothing to check.
-constexpr unsigned kAsciiParseFlags = rapidjson::kParseNumbersAsStringsFlag;
+// catalog), where there is nothing to check and strings are scanned sixteen bytes at a
+// time. Those scans read whole aligned blocks, up to 15 bytes past the copy's terminating
+// zero, so the copy has a block of room after it.
+constexpr std::size_t kScanBlockBytes = 16;
+constexpr unsigned kAsciiParseFlags =
+    rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
 constexpr unsigned kParseFlags = kAsciiParseFlags | rapidjson::kParseValidateEncodingFlag;
 // The parser descends one call per level of nesting; a record has two or three levels, and
 // refusing deeper ones keeps any text from exhausting the stack.
 constexpr std::size_t kMaxNesting = 256;
-
-using TextStream = rapidjson::StringStream;
 
 // True when no byte has its high bit set; eight bytes at a time.
 bool IsAscii(std::string_view text) {
@@ -55,9 +56,10 @@ constexpr std::size_t kTypicalRecordBytes = 256;
 
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
 public:
-    // The stream reads `text` from `skipped` on.
-    RecordHandler(std::string_view text, const TextStream& stream, std::size_t skipped)
-        : m_text(text), m_stream(stream), m_skipped(skipped) {}
+    // The parser reads `copy`, the text from `skipped` on, in place.
+    RecordHandler(std::string_view text, const rapidjson::InsituStringStream& stream, const char* copy,
+                  std::size_t skipped)
+        : m_text(text), m_stream(stream), m_copy(copy), m_skipped(skipped) {}
 
     bool StartObject() {
         if (m_depth == 0) m_recordDepth = 1;  // a single record
@@ -65,7 +67,7 @@ public:
         NotAConvertedValue();
         if (m_depth + 1 == m_recordDepth) {
             m_records.emplace_back();
-            m_records.back().start = Position() - 1;  // the brace
+            m_records.back().start = OffsetOf(m_stream.src_) - 1;  // the brace
         }
         ++m_depth;
         return true;
@@ -79,24 +81,23 @@ public:
     }
     bool EndArray(rapidjson::SizeType) { return Leave(); }
     bool Key(const char* key, rapidjson::SizeType length, bool) {
-        // The parser's copy of the key lasts only for this call.
-        if (m_depth == m_recordDepth) m_key.assign(key, length);
+        if (m_depth == m_recordDepth) m_key = std::string_view(key, length);  // stays in the copy
         return true;
     }
     bool String(const char* value, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        ValueSpan span{Position() + 1, length};  // after the opening quote
-        const std::size_t end = span.offset + length;
-        if (end >= m_text.size() || m_text[end] != '"' || std::memchr(value, '\\', length)) span.length = 0;
+        const std::size_t start = OffsetOf(value);
+        ValueSpan span{start, length};
+        if (start + length >= m_text.size() || m_text[start + length] != '"') span.length = 0;  // written with escapes
         TakeField(m_records.back(), m_text, m_key, span, std::string_view(value, length));
         return true;
     }
     bool RawNumber(const char* token, rapidjson::SizeType length, bool) {
         if (!ValueInArray()) return false;
         if (!AtRecordField()) return true;
-        const ValueSpan span{Position(), length};  // the token starts where the stream stands
-        TakeField(m_records.back(), m_text, m_key, span, std::string_view(token, length));
+        const ValueSpan span{OffsetOf(token), length};
+        TakeField(m_records.back(), m_text, m_key, span, span.In(m_text));
         return true;
     }
     bool Null() { return ValueInArray() && NotAConvertedValue(); }
@@ -106,7 +107,7 @@ public:
     const std::string& Refusal() const { return m_refusal; }
 
 private:
-    std::size_t Position() const { return m_stream.Tell() + m_skipped; }
+    std::size_t OffsetOf(const char* inCopy) const { return static_cast<std::size_t>(inCopy - m_copy) + m_skipped; }
     bool AtRecordField() const { return m_depth == m_recordDepth && m_depth > 0; }
     bool Enter() {
         if (m_depth < kMaxNesting) return true;
@@ -115,7 +116,7 @@ private:
     }
     bool Leave() {
         --m_depth;
-        if (m_depth + 1 == m_recordDepth) m_key.clear();
+        if (m_depth + 1 == m_recordDepth) m_key = {};
         return true;
     }
     // An array of records holds objects only.
@@ -128,17 +129,18 @@ private:
     bool NotAConvertedValue() {
         if (AtRecordField() && m_records.back().problem.empty() &&
             (m_key == kEpochName || m_key == kRaanName || m_key == kTleLine1Name || m_key == kTleLine2Name)) {
-            m_records.back().problem = m_key + " is neither a text nor a number";
+            m_records.back().problem = std::string(m_key) + " is neither a text nor a number";
         }
         return true;
     }
 
     std::string_view m_text;
-    const TextStream& m_stream;
+    const rapidjson::InsituStringStream& m_stream;
+    const char* m_copy;
     std::size_t m_skipped;
     std::size_t m_depth = 0;
     std::size_t m_recordDepth = 0;
-    std::string m_key;
+    std::string_view m_key;
     std::string m_refusal;
     OmmRecords m_records;
 };
@@ -146,16 +148,20 @@ private:
 }  // namespace
 
 OmmRecords ReadJsonRecords(std::string_view text) {
-    // The parser stops at a zero byte; one inside the text would end it early.
+    // The parser takes a zero byte for the end of the text.
     if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
-    // The stream ends at the zero byte after the text. It starts after a byte order mark,
-    // and counts its positions from there.
     const std::size_t skipped = ByteOrderMarkLength(text);
-    TextStream stream(text.data() + skipped);
-    RecordHandler handler(text, stream, skipped);
+    // The copy the parser reads in place; its terminating zero, which the text itself
+    // cannot hold, ends the parse.
+    const std::string_view json = text.substr(skipped);
+    PrefaultedBuffer copy(json.size() + 1 + kScanBlockBytes);
+    std::memcpy(copy.Data(), json.data(), json.size());
+    copy.Data()[json.size()] = '\0';
+    rapidjson::InsituStringStream stream(copy.Data());
+    RecordHandler handler(text, stream, copy.Data(), skipped);
     handler.Records().reserve(text.size() / kTypicalRecordBytes);  // untouched room costs no memory
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = IsAscii(text) ? reader.Parse<kAsciiParseFlags>(stream, handler)
@@ -164,7 +170,8 @@ OmmRecords ReadJsonRecords(std::string_view text) {
         throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + handler.Refusal());
     }
     if (result.IsError()) {
-        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + rapidjson::GetParseError_En(result.Code()));
+        throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " +
+                             rapidjson::GetParseError_En(result.Code()));
     }
     if (handler.Records().empty() && !text.empty() && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         const std::size_t first = text.find_first_not_of(" \t\r\n");

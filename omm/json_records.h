@@ -10,8 +10,6 @@
 
 namespace velmora::omm {
 
-// The text is read where it lies and must be followed by a zero byte, as the characters
-// of a std::string are.
 OmmRecords ReadJsonRecords(std::string_view text);
 
 }  // namespace velmora::omm

@@ -64,8 +64,7 @@ std::size_t ByteOrderMarkLength(std::string_view text);
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
 // Reads the records of a text of the given form; throws OmmFormatError when the text is
-// not well formed or holds no record. The text must be followed by a zero byte, as the
-// characters of a std::string are: the JSON reader reads it where it lies and stops there.
+// not well formed or holds no record.
 OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
 
 }  // namespace velmora::omm
