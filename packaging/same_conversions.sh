@@ -46,7 +46,7 @@ for input in "${inputs[@]}"; do
       if [ "$status" != "$other_status" ] || ! cmp -s "$work/normal.out" "$work/other.out" ||
          ! cmp -s "$work/normal.err" "$work/other.err"; then
         echo "the builds differ on: velmora-cli $* (exit $status and $other_status)" >&2
-        diff <(cat "$work/normal.out" "$work/normal.err") <(cat "$work/other.out" "$work/other.err") | head -5 >&2
+        diff <(cat "$work/normal.out" "$work/normal.err") <(cat "$work/other.out" "$work/other.err") | head -5 >&2 || true  # head may close the pipe first
         exit 1
       fi
       compared=$((compared + 1))

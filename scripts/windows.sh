@@ -62,7 +62,7 @@ timeout 600 wineboot --init || { echo "wineboot --init did not finish within 10 
 timeout 300 wineserver -w || { echo "Wine's first start did not settle within 5 minutes" >&2; exit 1; }
 
 echo "=== Windows: core and file tests under Wine ==="
-timeout 900 wine build-windows/tests/velmora_core_tests.exe --gtest_brief=1
+timeout 900 bash packaging/windows/wine_run.sh build-windows/tests/velmora_core_tests.exe --gtest_brief=1
 
 echo "=== Windows: velmora-cli.exe against Linux velmora-cli ==="
 timeout 1800 bash packaging/windows/same_cli_output.sh "$linux_cli" "$cli"

@@ -11,8 +11,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Runs that Wine itself failed to start, if any, are listed at the end.
+export VELMORA_WINE_RETRIES=$work/wine-retries.log
+run_windows() { bash "$here/wine_run.sh" "$windows" "$@"; }
+
 # The Windows program as one command, for the comparison of the two Linux builds.
-printf '#!/bin/sh\nexec wine %q "$@"\n' "$windows" >"$work/velmora-cli-wine"
+printf '#!/bin/sh\nexec bash %q %q "$@"\n' "$here/wine_run.sh" "$windows" >"$work/velmora-cli-wine"
 chmod +x "$work/velmora-cli-wine"
 bash "$here/../same_conversions.sh" "$linux" "$work/velmora-cli-wine"
 
@@ -43,11 +47,11 @@ cp "$work/crlf.tle" "$non_ascii"
 compared=0
 same() {  # the two programs' standard output, standard error and status for the same arguments
   "$linux" "$@" >"$work/linux.out" 2>"$work/linux.err" && status=0 || status=$?
-  wine "$windows" "$@" >"$work/windows.out" 2>"$work/windows.err" && windows_status=0 || windows_status=$?
+  run_windows "$@" >"$work/windows.out" 2>"$work/windows.err" && windows_status=0 || windows_status=$?
   if [ "$status" != "$windows_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out" ||
      ! cmp -s "$work/linux.err" "$work/windows.err"; then
     echo "velmora-cli.exe differs from velmora-cli on: $* (exit $status and $windows_status)" >&2
-    diff <(cat "$work/linux.out" "$work/linux.err") <(cat "$work/windows.out" "$work/windows.err") | head -5 >&2
+    diff <(cat "$work/linux.out" "$work/linux.err") <(cat "$work/windows.out" "$work/windows.err") | head -5 >&2 || true  # head may close the pipe first
     exit 1
   fi
   compared=$((compared + 1))
@@ -68,10 +72,14 @@ same --version
 
 # Standard input, and a written file with a non-ASCII name.
 "$linux" --hours 2 - <"$work/crlf.tle" >"$work/linux.out"
-wine "$windows" --hours 2 - <"$work/crlf.tle" >"$work/windows.out"
+run_windows --hours 2 - <"$work/crlf.tle" >"$work/windows.out"
 cmp "$work/linux.out" "$work/windows.out"
 "$linux" --hours 2 --form -o "$work/linux-Ausgabe-ü.tle" "$non_ascii"
-wine "$windows" --hours 2 --form -o "$work/windows-Ausgabe-ü.tle" "$non_ascii"
+run_windows --hours 2 --form -o "$work/windows-Ausgabe-ü.tle" "$non_ascii"
 cmp "$work/linux-Ausgabe-ü.tle" "$work/windows-Ausgabe-ü.tle"
 [ -z "$(find "$work" -name '.velmora-save-*')" ] || { echo "velmora-cli.exe left a temporary behind" >&2; exit 1; }
 echo "velmora-cli.exe gave the Linux bytes in $((compared + 2)) further runs"
+if [ -s "$VELMORA_WINE_RETRIES" ]; then
+  echo "Wine ended these runs at once without any output, and they were run again:"
+  cat "$VELMORA_WINE_RETRIES"
+fi
