@@ -52,6 +52,10 @@ public:
     ~OutputFile();
 
     void Write(std::string_view bytes);
+    // Writes bytes that stay where they are until the next Write, Reserve or Commit:
+    // they are handed to the system from there instead of copied, so a large text put
+    // together from pieces of another (an edited message) is written from its own pages.
+    void WriteLasting(std::string_view bytes);
     // Room for `count` bytes (at most kMaxReserve) at the end of what is written; Advance
     // then takes the first `count` of them as written.
     static constexpr std::size_t kMaxReserve = 64 * 1024;
@@ -67,6 +71,7 @@ private:
     enum class Kind { Descriptor, InPlace, Replacement };
     OutputFile(Kind kind, int descriptor, std::string displayName, WriteFunction write);
     void Flush();
+    void FlushLasting();
     [[noreturn]] void Fail(int errorNumber) const;
     void Discard() noexcept;
 
@@ -76,6 +81,9 @@ private:
     WriteFunction m_write;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    // Lasting bytes not yet written, at most kMaxLastingPieces of them.
+    std::unique_ptr<std::string_view[]> m_lasting;
+    std::size_t m_lastingCount = 0;
     bool m_committed = false;
     // A replacement: the file it replaces, the folder, the old file's status, and the
     // name of the temporary when it has one.
