@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "conversion/conversion_state.h"
 #include "conversion/tle_conversion.h"
@@ -25,7 +29,25 @@ RunInput::RunInput(const std::string& path)
     if (path != kStandardInput && !m_file.IsOpen()) throw FileError("cannot open " + DescribeFileProblem(path, errno));
 }
 
+std::optional<MappedText> RunInput::MapWhole() {
+#ifdef _WIN32
+    return std::nullopt;
+#else
+    struct stat status {};
+    if (m_source.HasRead() || ::fstat(Descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    // The descriptor stands past what was read ahead; standard input may have been
+    // opened anywhere in its file.
+    const off_t position = ::lseek(Descriptor(), 0, SEEK_CUR);
+    if (position < 0 || static_cast<std::uint64_t>(position) < m_start.size() || status.st_size < position) {
+        return std::nullopt;
+    }
+    const std::uint64_t first = static_cast<std::uint64_t>(position) - m_start.size();
+    return MappedText::Map(Descriptor(), first, static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - first));
+#endif
+}
+
 std::size_t RunInput::ReplayingSource::ReadSome(char* buffer, std::size_t capacity) {
+    m_read = true;
     const std::string& start = m_input.m_start;
     if (m_replayed < start.size()) {
         const std::size_t count = std::min(capacity, start.size() - m_replayed);

@@ -12,6 +12,7 @@
 #include "cli/cli_options.h"
 #include "conversion/clock_reading.h"
 #include "files/file_reading.h"
+#include "files/mapped_text.h"
 #include "files/output_file.h"
 
 namespace velmora::cli {
@@ -47,16 +48,22 @@ public:
 
     // The input from its first byte: what was read ahead, then the rest.
     TextSource& Source() { return m_source; }
+    // A regular file from the input's first byte to its end, mapped into memory instead
+    // of read; nothing for any other input, once Source() has been read, or where the
+    // system cannot map it.
+    std::optional<MappedText> MapWhole();
 
 private:
     class ReplayingSource : public TextSource {
     public:
         explicit ReplayingSource(RunInput& input) : m_input(input) {}
         std::size_t ReadSome(char* buffer, std::size_t capacity) override;
+        bool HasRead() const { return m_read; }
 
     private:
         RunInput& m_input;
         std::size_t m_replayed = 0;
+        bool m_read = false;
     };
 
     OpenFile m_file;

@@ -34,40 +34,50 @@ std::string TooLargeMessage(const std::string& name) {
            " MiB and cannot be " + kMessageKind + "; nothing was written.";
 }
 
-// A message read whole, in memory whose pages are in place before it is filled.
+static_assert(MappedText::kZeroBytesAfter >= omm::kZeroPaddingBytes, "the JSON reader reads a mapped text in place");
+
+// A message read whole, followed by zero bytes: its records are all checked before
+// anything is written. A regular file is mapped, other input read into memory.
 struct WholeMessage {
+    std::optional<MappedText> mapped;
     PrefaultedBuffer buffer;
     std::size_t size = 0;
-    std::string_view Text() const { return std::string_view(buffer.Data(), size); }
+    omm::MessageText Text() const {
+        return omm::MessageText{mapped ? mapped->Text() : std::string_view(buffer.Data(), size), true};
+    }
 };
 
-// A message is read whole: its records are checked before anything is written. A file
-// is read into one allocation of its size, filled once; a pipe into one that doubles.
+// Reads the rest of the input into one allocation that doubles as it fills, and puts
+// zero bytes after the text.
+void ReadIntoMemory(RunInput& input, WholeMessage& message) {
+    constexpr std::size_t kFirstCapacity = 1 << 20;
+    message.buffer = PrefaultedBuffer(kFirstCapacity);
+    for (;;) {
+        if (message.buffer.Capacity() - message.size < kReadBlockBytes + omm::kZeroPaddingBytes) {
+            PrefaultedBuffer larger(2 * message.buffer.Capacity());
+            std::memcpy(larger.Data(), message.buffer.Data(), message.size);
+            message.buffer = std::move(larger);
+        }
+        const std::size_t count = input.Source().ReadSome(
+            message.buffer.Data() + message.size, message.buffer.Capacity() - message.size - omm::kZeroPaddingBytes);
+        if (count == 0) break;
+        message.size += count;
+        if (message.size > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
+    }
+    std::memset(message.buffer.Data() + message.size, 0, omm::kZeroPaddingBytes);
+}
+
 WholeMessage ReadWholeMessage(RunInput& input) {
-    constexpr std::size_t kFirstPipeCapacity = 1 << 20;
-    WholeMessage message;
-    std::size_t capacity = kFirstPipeCapacity;
     struct stat status {};
     if (::fstat(input.Descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
         if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
             throw FileError(TooLargeMessage(input.DisplayName()));
         }
-        // Room for the bytes read ahead too (at most kDetectionBytes), so the text never moves.
-        capacity = static_cast<std::size_t>(status.st_size) + kDetectionBytes + kReadBlockBytes;
+        if (std::optional<MappedText> mapped = input.MapWhole()) return WholeMessage{std::move(mapped), {}, 0};
     }
-    message.buffer = PrefaultedBuffer(capacity);
-    for (;;) {
-        if (message.buffer.Capacity() - message.size < kReadBlockBytes) {
-            PrefaultedBuffer larger(2 * message.buffer.Capacity());
-            std::memcpy(larger.Data(), message.buffer.Data(), message.size);
-            message.buffer = std::move(larger);
-        }
-        const std::size_t count = input.Source().ReadSome(message.buffer.Data() + message.size,
-                                                          message.buffer.Capacity() - message.size);
-        if (count == 0) return message;
-        message.size += count;
-        if (message.size > kMaxOmmFileBytes) throw FileError(TooLargeMessage(input.DisplayName()));
-    }
+    WholeMessage message;
+    ReadIntoMemory(input, message);
+    return message;
 }
 
 omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
@@ -79,18 +89,18 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     return plan;
 }
 
-int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& name, const CliOptions& options,
+int MoveMessage(omm::OmmForm form, omm::MessageText message, const std::string& name, const CliOptions& options,
                 std::ostream& err, const UtcTimeSource& clock) {
-    omm::OmmRecords records;
+    const std::string_view text = message.text;
+    const omm::ShiftPlan plan = PlanOf(options, clock);
+    omm::DocumentShift shift;
     try {
-        records = omm::ReadOmmRecords(form, text);
+        shift = omm::ShiftDocument(form, message, plan, options.json);
     } catch (const omm::OmmFormatError& error) {
         err << kProgram << name << ": not a mean-elements message in " << omm::FormName(form) << ": " << error.what()
             << '\n';
         return kExitFailure;
     }
-    const omm::ShiftPlan plan = PlanOf(options, clock);
-    const omm::DocumentShift shift = omm::ShiftDocument(text, records, plan);
     if (!shift.problems.empty()) {
         LineMessages messages(err, kProgram + name + ": ");
         for (const std::string& problem : shift.problems) messages.Report(problem);
@@ -110,7 +120,8 @@ int MoveMessage(omm::OmmForm form, std::string_view text, const std::string& nam
         return kExitSuccess;
     }
     OutputFile output = OpenTextOutput(options);
-    shift.ForEachPiece(text, [&output](std::string_view piece) { output.Write(piece); });
+    // The text's own bytes and the shift's new values stay in place until the commit.
+    shift.ForEachPiece(text, [&output](std::string_view piece) { output.WriteLasting(piece); });
     output.Commit();
     return kExitSuccess;
 }

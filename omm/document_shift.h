@@ -2,6 +2,7 @@
 // Moving every record of a mean-elements message, each value edited in place: every
 // byte of the text outside the edited values stays as it was.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,32 +22,31 @@ struct RecordSummary {
     ShiftedValues shifted;
 };
 
-// One value to replace: its bytes in the text and its new text.
+// One value to replace: its bytes in the text, and its new text in the shift's
+// replacements. Kept small: a catalog has one for every value moved.
 struct ValueEdit {
-    ValueSpan span;
-    std::string_view replacement;  // points into the summaries of the shift
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint32_t replacementOffset = 0;
+    std::uint32_t replacementLength = 0;
 };
 
 struct DocumentShift {
-    std::vector<RecordSummary> records;
-    std::vector<std::string> problems;  // one message per record that cannot be moved
-    std::vector<ValueEdit> edits;       // in the order of the text; empty when any record failed
-
-    DocumentShift() = default;
-    DocumentShift(DocumentShift&&) = default;  // the records stay where they are
-    DocumentShift& operator=(DocumentShift&&) = default;
-    DocumentShift(const DocumentShift&) = delete;  // the edits would point into the original
-    DocumentShift& operator=(const DocumentShift&) = delete;
+    std::vector<RecordSummary> records;  // only when asked for
+    std::vector<std::string> problems;   // one message per record that cannot be moved
+    std::vector<ValueEdit> edits;        // in the order of the text; empty when any record failed
+    std::string replacements;            // the new texts of the edits, one after another
 
     // Hands the adjusted text to `put` piece by piece: the bytes between the values and
     // the new values, in order. A catalog of many MiB need not be put together first.
     template <typename Put>
     void ForEachPiece(std::string_view text, Put&& put) const {
         std::size_t copied = 0;
+        const std::string_view values(replacements);
         for (const ValueEdit& edit : edits) {
-            put(text.substr(copied, edit.span.offset - copied));
-            put(edit.replacement);
-            copied = edit.span.offset + edit.span.length;
+            put(text.substr(copied, edit.offset - copied));
+            put(values.substr(edit.replacementOffset, edit.replacementLength));
+            copied = std::size_t{edit.offset} + edit.length;
         }
         put(text.substr(copied));
     }
@@ -58,8 +58,14 @@ struct DocumentShift {
 // that starts on `line`.
 std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line);
 
-// Moves every record; a record without EPOCH or RA_OF_ASC_NODE, or with a value that
-// cannot be moved, is named in `problems` and nothing is adjusted.
-DocumentShift ShiftDocument(std::string_view text, const OmmRecords& records, const ShiftPlan& plan);
+// The largest text a shift can edit: its offsets are kept in 32 bits.
+constexpr std::size_t kMaxShiftedTextBytes = UINT32_MAX;
+
+// Reads the message and moves every record as it is read; throws OmmFormatError when
+// the text is not well formed or holds no record, and when it is larger than
+// kMaxShiftedTextBytes. A record without EPOCH or RA_OF_ASC_NODE, or with a value that
+// cannot be moved, is named in `problems` and nothing is adjusted. With `summarize`,
+// `records` holds a summary of every record moved.
+DocumentShift ShiftDocument(OmmForm form, MessageText text, const ShiftPlan& plan, bool summarize = false);
 
 }  // namespace velmora::omm

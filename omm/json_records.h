@@ -10,6 +10,7 @@
 
 namespace velmora::omm {
 
-OmmRecords ReadJsonRecords(std::string_view text);
+// Hands each record to `sink` when its object ends.
+void ReadJsonRecords(MessageText text, const RecordSink& sink);
 
 }  // namespace velmora::omm

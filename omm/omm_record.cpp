@@ -56,15 +56,27 @@ std::string DescribePosition(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-OmmRecords ReadOmmRecords(OmmForm form, std::string_view text) {
+void ReadOmmRecords(OmmForm form, MessageText text, const RecordSink& sink) {
+    std::size_t count = 0;
+    const RecordSink counted = [&](const OmmRecord& record) {
+        ++count;
+        sink(record);
+    };
+    // JSON catalogs are the large ones: their records are handed on as they are read.
     OmmRecords records;
     switch (form) {
-        case OmmForm::Json: records = ReadJsonRecords(text); break;
-        case OmmForm::Csv: records = ReadCsvRecords(text); break;
-        case OmmForm::Xml: records = ReadXmlRecords(text); break;
-        case OmmForm::Kvn: records = ReadKvnRecords(text); break;
+        case OmmForm::Json: ReadJsonRecords(text, counted); break;
+        case OmmForm::Csv: records = ReadCsvRecords(text.text); break;
+        case OmmForm::Xml: records = ReadXmlRecords(text.text); break;
+        case OmmForm::Kvn: records = ReadKvnRecords(text.text); break;
     }
-    if (records.empty()) throw OmmFormatError("no mean-elements record found");
+    for (const OmmRecord& record : records) counted(record);
+    if (count == 0) throw OmmFormatError("no mean-elements record found");
+}
+
+OmmRecords ReadOmmRecords(OmmForm form, std::string_view text) {
+    OmmRecords records;
+    ReadOmmRecords(form, MessageText{text, false}, [&records](const OmmRecord& record) { records.push_back(record); });
     return records;
 }
 

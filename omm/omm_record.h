@@ -3,6 +3,7 @@
 // record, where its values lie in the text. The conversion edits exactly those bytes.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,8 +64,23 @@ std::size_t ByteOrderMarkLength(std::string_view text);
 // "line L, column C" of an offset in the text (both from 1).
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
+// A message's text as the readers take it. The JSON reader reads a text where it lies
+// only when zero bytes follow it in memory (`zeroPadded`: at least kZeroPaddingBytes of
+// them, as in the command line's buffers); otherwise it reads a padded copy.
+constexpr std::size_t kZeroPaddingBytes = 16;
+struct MessageText {
+    std::string_view text;
+    bool zeroPadded = false;
+};
+
+// Receives each record as soon as it is read whole, in the order of the text.
+using RecordSink = std::function<void(const OmmRecord&)>;
+
 // Reads the records of a text of the given form; throws OmmFormatError when the text is
-// not well formed or holds no record.
+// not well formed or holds no record. A catalog's records need not all be held at once:
+// `sink` may have received some before a fault further on is found.
+void ReadOmmRecords(OmmForm form, MessageText text, const RecordSink& sink);
+// The same, all in one list.
 OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
 
 }  // namespace velmora::omm

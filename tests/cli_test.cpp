@@ -492,6 +492,12 @@ TEST_F(CliTest, FailedWritesToStandardOutputAreReported) {
     const std::string in = folder.Write("in.tle", GeneratedCatalog(2000));
     const std::string cli = std::string("'") + VELMORA_CLI_PATH + "' " + Quoted(in);
     const std::string err = folder.Path("err");
+    // A message is written from where its bytes lie, in pieces; larger than a pipe holds.
+    std::string records;
+    for (int i = 0; i < 2000; ++i) {
+        records += std::string(i ? "," : "") + R"({"EPOCH": "2024-01-17T03:44:17.946336", "RA_OF_ASC_NODE": 247.4627})";
+    }
+    const std::string message = "'" + std::string(VELMORA_CLI_PATH) + "' " + Quoted(folder.Write("in.json", "[" + records + "]"));
     const struct {
         const char* name;
         std::string command;
@@ -503,6 +509,9 @@ TEST_F(CliTest, FailedWritesToStandardOutputAreReported) {
          "bash -c \"trap '' PIPE; " + cli + " 2> " + Quoted(err) + " | true; exit \\${PIPESTATUS[0]}\"", "Broken pipe"},
         {"--form, full device", "'" + std::string(VELMORA_CLI_PATH) + "' --form " + Quoted(in) + " > /dev/full 2> " + Quoted(err),
          "No space left on device"},
+        {"message, full device", message + " > /dev/full 2> " + Quoted(err), "No space left on device"},
+        {"message, reader gone, SIGPIPE ignored",
+         "bash -c \"trap '' PIPE; " + message + " 2> " + Quoted(err) + " | true; exit \\${PIPESTATUS[0]}\"", "Broken pipe"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
