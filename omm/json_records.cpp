@@ -39,18 +39,31 @@ constexpr std::size_t kMaxNesting = 256;
 
 using TextStream = rapidjson::StringStream;
 
-// True when no byte has its high bit set; eight bytes at a time.
-bool IsAscii(std::string_view text) {
+// What the parser must know of the bytes before reading them: whether one is zero, which
+// it would take for the end of the text, and whether all are ASCII. One pass, eight bytes
+// at a time: for a large catalog it is the first to touch the text's pages, which costs
+// more than the looking.
+struct ByteSurvey {
+    bool ascii;
+    bool zero;
+};
+ByteSurvey SurveyBytes(std::string_view text) {
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     std::uint64_t seen = 0;
+    std::uint64_t zeros = 0;  // a zero byte leaves its high bit here
     std::size_t at = 0;
     for (; at + sizeof seen <= text.size(); at += sizeof seen) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
         seen |= word;
+        zeros |= (word - kLowBits) & ~word & kHighBits;
     }
-    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
-    return (seen & kHighBits) == 0;
+    for (; at < text.size(); ++at) {
+        seen |= static_cast<unsigned char>(text[at]);
+        if (text[at] == '\0') zeros |= kHighBits;
+    }
+    return ByteSurvey{(seen & kHighBits) == 0, zeros != 0};
 }
 
 class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordHandler> {
@@ -205,8 +218,9 @@ void ReadJsonRecords(MessageText message, const RecordSink& sink) {
     }
     const std::string_view text = message.text;
     // The parser takes a zero byte for the end of the text.
-    if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
+    const ByteSurvey bytes = SurveyBytes(text);
+    if (bytes.zero) {
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(std::memchr(text.data(), '\0', text.size())) - text.data());
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
     // The stream starts after a byte order mark, and counts its positions from there.
@@ -214,7 +228,7 @@ void ReadJsonRecords(MessageText message, const RecordSink& sink) {
     TextStream stream(text.data() + skipped);
     RecordHandler handler(text, stream, skipped, sink);
     rapidjson::Reader reader;
-    const rapidjson::ParseResult result = IsAscii(text) ? reader.Parse<kAsciiParseFlags>(stream, handler)
+    const rapidjson::ParseResult result = bytes.ascii ? reader.Parse<kAsciiParseFlags>(stream, handler)
                                                         : reader.Parse<kParseFlags>(stream, handler);
     if (!handler.Refusal().empty()) {
         throw OmmFormatError(DescribePosition(text, skipped + result.Offset()) + ": " + handler.Refusal());
