@@ -63,8 +63,13 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
     LineMessages warnings(err, kWarning);
-    // Once a set fails nothing more is written; the rest is only checked, here.
-    std::string scratch(OutputFile::kMaxReserve, '\0');
+    // Once a set fails nothing more is written; the rest is only checked, here. Made when
+    // first needed: most runs never need it.
+    std::string scratch;
+    const auto scratchSpace = [&scratch] {
+        if (scratch.empty()) scratch.resize(OutputFile::kMaxReserve);
+        return scratch.data();
+    };
     std::size_t sets = 0;
 
     CatalogReader reader(source);
@@ -89,7 +94,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         }
         const std::size_t size = set.Text().size();
         // Room for line 2's line end too, which follows at once.
-        char* const out = writing && text ? text->Reserve(size + set.line2End.size()) : scratch.data();
+        char* const out = writing && text ? text->Reserve(size + set.line2End.size()) : scratchSpace();
         const SetShift shift = AdjustCatalogSet(set, change, options.fixChecksums, out);
         if (shift.refusedField) {
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");

@@ -9,9 +9,10 @@ namespace {
 constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
 static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
-// Room for a set of three lines of the longest length many times over, so that most
-// refills read a large block at once.
-constexpr std::size_t kReadBufferBytes = 256 * 1024;
+// Room for a set of three lines of the longest length many times over, and what a pipe
+// holds. A larger buffer reads no faster: its fresh pages cost more to touch first than
+// the reads it saves.
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
 static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
 
 // Two characters compared in place: this runs for every line of a catalog.

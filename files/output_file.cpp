@@ -14,7 +14,9 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kBufferBytes = 1024 * 1024;
+// Large enough that writes are few, small enough that its fresh pages, each slow to touch
+// the first time on some machines, do not cost more than the writes it saves.
+constexpr std::size_t kBufferBytes = 256 * 1024;
 static_assert(OutputFile::kMaxReserve <= kBufferBytes);
 constexpr char kStandardOutputName[] = "standard output";
 // Lasting pieces handed to the system in one call; IOV_MAX is 1024 on Linux.
