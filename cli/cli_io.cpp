@@ -42,7 +42,8 @@ std::optional<MappedText> RunInput::MapWhole() {
         return std::nullopt;
     }
     const std::uint64_t first = static_cast<std::uint64_t>(position) - m_start.size();
-    return MappedText::Map(Descriptor(), first, static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - first));
+    const auto size = static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - first);
+    return MappedText::Map(Descriptor(), first, size);
 #endif
 }
 

@@ -13,7 +13,6 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
-
 namespace velmora::omm {
 namespace {
 
@@ -22,10 +21,10 @@ namespace {
 // value through a copy of the stream, which catches up only after the handler has seen
 // the value, so the stream then still stands at the value's first character: a number's
 // token starts there, and a string written without escapes is the `length` bytes after
-// its opening quote, followed by its closing quote and holding no backslash. A string written otherwise is
-// refused by TakeField instead of edited, so the bytes edited are always exactly the
-// value's. No copy of the text is made: for a large catalog, writing one into fresh
-// memory costs more than the parse.
+// its opening quote, followed by its closing quote and holding no backslash. A string
+// written otherwise is refused by TakeField instead of edited, so the bytes edited are
+// always exactly the value's. No copy of the text is made: for a large catalog, writing
+// one into fresh memory costs more than the parse.
 // The parser stops at the zero byte after the text, and its sixteen-byte scans of blanks
 // and strings read whole aligned blocks, up to 15 bytes past that zero.
 // The parser checks the UTF-8 of every string unless the whole text is ASCII (the usual
@@ -107,9 +106,9 @@ public:
         if (!AtRecordField() || !m_field) return true;
         ValueSpan span{Position() + 1, length};  // after the opening quote
         const std::size_t end = span.offset + length;
-        if (end >= m_text.size() || m_text[end] != '"' || std::memchr(m_text.data() + span.offset, '\\', length)) {
-            span.length = 0;  // written with escapes
-        }
+        const bool plain =
+            end < m_text.size() && m_text[end] == '"' && !std::memchr(m_text.data() + span.offset, '\\', length);
+        if (!plain) span.length = 0;  // written with escapes
         if (!InText()) return false;
         TakeField(m_record, m_text, m_field, span, std::string_view(value, length));
         return true;
@@ -147,7 +146,8 @@ private:
     }
     // The name of a field of interest to the conversion, or nothing for any other.
     static const char* FieldNamed(std::string_view key) {
-        for (const char* name : {kEpochName, kRaanName, kTleLine1Name, kTleLine2Name, kObjectNameName, kNoradCatIdName}) {
+        for (const char* name :
+             {kEpochName, kRaanName, kTleLine1Name, kTleLine2Name, kObjectNameName, kNoradCatIdName}) {
             if (key == name) return name;
         }
         return nullptr;
@@ -202,7 +202,9 @@ public:
     explicit PaddedCopy(std::string_view text) : m_bytes(text.size() + kZeroPaddingBytes, '\0') {
         std::memcpy(m_bytes.data(), text.data(), text.size());
     }
-    MessageText Text() const { return MessageText{std::string_view(m_bytes.data(), m_bytes.size() - kZeroPaddingBytes), true}; }
+    MessageText Text() const {
+        return MessageText{std::string_view(m_bytes.data(), m_bytes.size() - kZeroPaddingBytes), true};
+    }
 
 private:
     std::vector<char> m_bytes;
@@ -220,7 +222,8 @@ void ReadJsonRecords(MessageText message, const RecordSink& sink) {
     // The parser takes a zero byte for the end of the text.
     const ByteSurvey bytes = SurveyBytes(text);
     if (bytes.zero) {
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(std::memchr(text.data(), '\0', text.size())) - text.data());
+        const auto* zero = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
+        const auto offset = static_cast<std::size_t>(zero - text.data());
         throw OmmFormatError(DescribePosition(text, offset) + ": a zero byte, which JSON text cannot hold");
     }
     // The stream starts after a byte order mark, and counts its positions from there.

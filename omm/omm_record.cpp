@@ -76,7 +76,8 @@ void ReadOmmRecords(OmmForm form, MessageText text, const RecordSink& sink) {
 
 OmmRecords ReadOmmRecords(OmmForm form, std::string_view text) {
     OmmRecords records;
-    ReadOmmRecords(form, MessageText{text, false}, [&records](const OmmRecord& record) { records.push_back(record); });
+    ReadOmmRecords(form, MessageText{text, false},
+                   [&records](const OmmRecord& record) { records.push_back(record); });
     return records;
 }
 

@@ -497,7 +497,8 @@ TEST_F(CliTest, FailedWritesToStandardOutputAreReported) {
     for (int i = 0; i < 2000; ++i) {
         records += std::string(i ? "," : "") + R"({"EPOCH": "2024-01-17T03:44:17.946336", "RA_OF_ASC_NODE": 247.4627})";
     }
-    const std::string message = "'" + std::string(VELMORA_CLI_PATH) + "' " + Quoted(folder.Write("in.json", "[" + records + "]"));
+    const std::string message =
+        "'" + std::string(VELMORA_CLI_PATH) + "' " + Quoted(folder.Write("in.json", "[" + records + "]"));
     const struct {
         const char* name;
         std::string command;

@@ -175,8 +175,8 @@ TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
         // Blanks after the message fill the file to its size; they are part of the text.
         const std::string blanks(c.size - c.skipped - json.size(), ' ');
         const std::string file = folder.Write("message.json", std::string(c.skipped, 'x') + json + blanks);
-        const std::string skip = c.skipped == 0 ? ""
-                                                : "dd bs=" + std::to_string(c.skipped) + " count=1 of=/dev/null 2>/dev/null; ";
+        const std::string skip =
+            c.skipped == 0 ? "" : "dd bs=" + std::to_string(c.skipped) + " count=1 of=/dev/null 2>/dev/null; ";
         const std::string command = "{ " + skip + "'" + VELMORA_CLI_PATH + "' --hours 1 --minutes 30 -; } < " +
                                     Quoted(file) + " > " + Quoted(folder.Path("stdout")) + " 2> " +
                                     Quoted(folder.Path("stderr"));
