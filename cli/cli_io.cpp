@@ -29,12 +29,11 @@ RunInput::RunInput(const std::string& path)
     if (path != kStandardInput && !m_file.IsOpen()) throw FileError("cannot open " + DescribeFileProblem(path, errno));
 }
 
-std::optional<MappedText> RunInput::MapWhole() {
+std::optional<MappedText> RunInput::MapWhole([[maybe_unused]] const struct stat& status) {
 #ifdef _WIN32
     return std::nullopt;
 #else
-    struct stat status {};
-    if (m_source.HasRead() || ::fstat(Descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (m_source.HasRead()) return std::nullopt;
     // The descriptor stands past what was read ahead; standard input may have been
     // opened anywhere in its file.
     const off_t position = ::lseek(Descriptor(), 0, SEEK_CUR);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "cli/cli_options.h"
 #include "conversion/clock_reading.h"
@@ -48,10 +49,10 @@ public:
 
     // The input from its first byte: what was read ahead, then the rest.
     TextSource& Source() { return m_source; }
-    // A regular file from the input's first byte to its end, mapped into memory instead
-    // of read; nothing for any other input, once Source() has been read, or where the
-    // system cannot map it.
-    std::optional<MappedText> MapWhole();
+    // The input, a regular file whose `status` the caller has read, mapped into memory
+    // from its first byte to its end instead of read; nothing once Source() has been
+    // read, or where the system cannot map it.
+    std::optional<MappedText> MapWhole(const struct stat& status);
 
 private:
     class ReplayingSource : public TextSource {

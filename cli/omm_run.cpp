@@ -73,7 +73,7 @@ WholeMessage ReadWholeMessage(RunInput& input) {
         if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
             throw FileError(TooLargeMessage(input.DisplayName()));
         }
-        if (std::optional<MappedText> mapped = input.MapWhole()) return WholeMessage{std::move(mapped), {}, 0};
+        if (std::optional<MappedText> mapped = input.MapWhole(status)) return WholeMessage{std::move(mapped), {}, 0};
     }
     WholeMessage message;
     ReadIntoMemory(input, message);
