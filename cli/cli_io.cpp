@@ -29,20 +29,25 @@ RunInput::RunInput(const std::string& path)
     if (path != kStandardInput && !m_file.IsOpen()) throw FileError("cannot open " + DescribeFileProblem(path, errno));
 }
 
+std::optional<std::uint64_t> RunInput::WholeFileStart(const struct stat& status) {
+    if (m_source.HasRead()) return std::nullopt;
+    // The descriptor stands past what was read ahead; standard input may have been
+    // opened anywhere in its file.
+    const auto position = static_cast<std::int64_t>(::lseek(Descriptor(), 0, SEEK_CUR));
+    if (position < 0 || static_cast<std::uint64_t>(position) < m_start.size() || status.st_size < position) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(position) - m_start.size();
+}
+
 std::optional<MappedText> RunInput::MapWhole([[maybe_unused]] const struct stat& status) {
 #ifdef _WIN32
     return std::nullopt;
 #else
-    if (m_source.HasRead()) return std::nullopt;
-    // The descriptor stands past what was read ahead; standard input may have been
-    // opened anywhere in its file.
-    const off_t position = ::lseek(Descriptor(), 0, SEEK_CUR);
-    if (position < 0 || static_cast<std::uint64_t>(position) < m_start.size() || status.st_size < position) {
-        return std::nullopt;
-    }
-    const std::uint64_t first = static_cast<std::uint64_t>(position) - m_start.size();
-    const auto size = static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - first);
-    return MappedText::Map(Descriptor(), first, size);
+    const std::optional<std::uint64_t> first = WholeFileStart(status);
+    if (!first) return std::nullopt;
+    const auto size = static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - *first);
+    return MappedText::Map(Descriptor(), *first, size);
 #endif
 }
 

@@ -53,6 +53,9 @@ public:
     // from its first byte to its end instead of read; nothing once Source() has been
     // read, or where the system cannot map it.
     std::optional<MappedText> MapWhole(const struct stat& status);
+    // Where the input starts in that file, for reading it at offsets: nothing once
+    // Source() has been read, or where the descriptor's position cannot be told.
+    std::optional<std::uint64_t> WholeFileStart(const struct stat& status);
 
 private:
     class ReplayingSource : public TextSource {

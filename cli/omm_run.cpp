@@ -9,9 +9,11 @@
 #include "cli/omm_report.h"
 #include "files/file_errors.h"
 #include "files/output_file.h"
+#include "files/positioned_reading.h"
 #include "files/prefaulted_buffer.h"
 #include "omm/document_shift.h"
 #include "omm/form_detection.h"
+#include "omm/json_records.h"
 
 namespace velmora::cli {
 namespace {
@@ -67,16 +69,71 @@ void ReadIntoMemory(RunInput& input, WholeMessage& message) {
     std::memset(message.buffer.Data() + message.size, 0, omm::kZeroPaddingBytes);
 }
 
-WholeMessage ReadWholeMessage(RunInput& input) {
+// A regular file's bytes from where the input starts in it, read at offsets as they are
+// needed: a catalog is read into a small buffer part by part, and read again for the
+// output, instead of kept whole.
+class FilePieces : public omm::MessagePieces {
+public:
+    FilePieces(RunInput& input, const struct stat& status, std::uint64_t first)
+        : m_descriptor(input.Descriptor()), m_name(input.DisplayName()), m_status(status), m_first(first),
+          m_size(static_cast<std::size_t>(static_cast<std::uint64_t>(status.st_size) - first)) {}
+
+    std::size_t Size() const override { return m_size; }
+    void CopyAt(std::size_t offset, char* into, std::size_t count) const override {
+        if (ReadAt(m_descriptor, m_first + offset, into, count, m_name) != count) ThrowChanged();
+    }
+    void CheckUnchanged() const override {
+        struct stat now {};
+        if (::fstat(m_descriptor, &now) != 0 || now.st_size != m_status.st_size ||
+            now.st_mtime != m_status.st_mtime || ModificationNanoseconds(now) != ModificationNanoseconds(m_status)) {
+            ThrowChanged();
+        }
+    }
+
+private:
+    static long ModificationNanoseconds([[maybe_unused]] const struct stat& status) {
+#ifdef _WIN32
+        return 0;
+#else
+        return status.st_mtim.tv_nsec;
+#endif
+    }
+    [[noreturn]] void ThrowChanged() const {
+        throw FileError("'" + m_name + "' changed while it was read; run again once it is written.");
+    }
+
+    int m_descriptor;
+    std::string m_name;
+    struct stat m_status;
+    std::uint64_t m_first;
+    std::size_t m_size;
+};
+
+// How the input is read: a regular file's JSON catalog at offsets, anything else whole.
+struct MessageInput {
+    std::optional<FilePieces> file;
+    WholeMessage whole;
+};
+
+MessageInput ReadMessageInput(RunInput& input, omm::OmmForm form, bool wholeText) {
+    MessageInput message;
     struct stat status {};
     if (::fstat(input.Descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
         if (static_cast<std::uint64_t>(status.st_size) > kMaxOmmFileBytes) {
             throw FileError(TooLargeMessage(input.DisplayName()));
         }
-        if (std::optional<MappedText> mapped = input.MapWhole(status)) return WholeMessage{std::move(mapped), {}, 0};
+        if (form == omm::OmmForm::Json && !wholeText) {
+            if (const std::optional<std::uint64_t> first = input.WholeFileStart(status)) {
+                message.file.emplace(input, status, *first);
+                return message;
+            }
+        }
+        if (std::optional<MappedText> mapped = input.MapWhole(status)) {
+            message.whole.mapped.emplace(std::move(*mapped));
+            return message;
+        }
     }
-    WholeMessage message;
-    ReadIntoMemory(input, message);
+    ReadIntoMemory(input, message.whole);
     return message;
 }
 
@@ -89,13 +146,13 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     return plan;
 }
 
-int MoveMessage(omm::OmmForm form, omm::MessageText message, const std::string& name, const CliOptions& options,
-                std::ostream& err, const UtcTimeSource& clock) {
-    const std::string_view text = message.text;
+int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std::string& name,
+                const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
     const omm::ShiftPlan plan = PlanOf(options, clock);
+    const std::size_t parts = form == omm::OmmForm::Json ? omm::JsonPartsFor(message.Size()) : 1;
     omm::DocumentShift shift;
     try {
-        shift = omm::ShiftDocument(form, message, plan, options.json);
+        shift = omm::ShiftDocument(form, message, plan, options.json, parts);
     } catch (const omm::OmmFormatError& error) {
         err << kProgram << name << ": not a mean-elements message in " << omm::FormName(form) << ": " << error.what()
             << '\n';
@@ -107,8 +164,10 @@ int MoveMessage(omm::OmmForm form, omm::MessageText message, const std::string& 
         messages.Finish();
         return kExitFailure;
     }
+    message.CheckUnchanged();
+    const std::optional<omm::MessageText> whole = message.Whole();
     if (options.json) {
-        const std::string adjusted = shift.Adjusted(text);
+        const std::string adjusted = shift.Adjusted(whole->text);
         if (options.outputPath) {
             OutputFile output = OpenTextOutput(options);
             output.Write(adjusted);
@@ -120,8 +179,13 @@ int MoveMessage(omm::OmmForm form, omm::MessageText message, const std::string& 
         return kExitSuccess;
     }
     OutputFile output = OpenTextOutput(options);
-    // The text's own bytes and the shift's new values stay in place until the commit.
-    shift.ForEachPiece(text, [&output](std::string_view piece) { output.WriteLasting(piece); });
+    if (whole) {
+        // The text's own bytes and the shift's new values stay in place until the commit.
+        shift.ForEachPiece(whole->text, [&output](std::string_view piece) { output.WriteLasting(piece); });
+    } else {
+        shift.ForEachPiece(message, [&output](std::string_view piece) { output.Write(piece); });
+    }
+    message.CheckUnchanged();
     output.Commit();
     return kExitSuccess;
 }
@@ -138,8 +202,10 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
         if (!form) return std::nullopt;
     }
-    const WholeMessage message = ReadWholeMessage(input);
-    return MoveMessage(*form, message.Text(), input.DisplayName(), options, err, clock);
+    // A report holds the whole adjusted text, so its input is read whole too.
+    const MessageInput message = ReadMessageInput(input, *form, options.json);
+    if (message.file) return MoveMessage(*form, *message.file, input.DisplayName(), options, err, clock);
+    return MoveMessage(*form, omm::TextPieces(message.whole.Text()), input.DisplayName(), options, err, clock);
 }
 
 }  // namespace velmora::cli

@@ -111,7 +111,7 @@ OmmRecords ReadCsvRecords(std::string_view text) {
         OmmRecord& record = records.emplace_back();
         record.start = start;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            TakeField(record, text, header[i].value, fields[i].span, fields[i].value);
+            TakeField(record, header[i].value, fields[i].span, fields[i].span.In(text), fields[i].value);
         }
     }
     return records;

@@ -2,21 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <stdexcept>
+
+#include "omm/json_records.h"
 
 namespace velmora::omm {
 namespace {
 
 // Reads the record's values and moves them; the problem as a message otherwise.
-std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& record, const ShiftPlan& plan,
-                                      std::string& problem) {
+std::optional<ShiftedValues> ShiftOne(const OmmRecord& record, const ShiftPlan& plan, std::string& problem) {
     if (!record.problem.empty()) {
         problem = record.problem;
     } else if (!record.epoch || !record.raan) {
         problem = std::string("has no ") + (record.epoch ? kRaanName : kEpochName);
     } else {
-        RecordValues values{record.epoch->In(text), record.raan->In(text), std::nullopt, std::nullopt};
-        if (record.tleLine1) values.tleLine1 = record.tleLine1->In(text);
-        if (record.tleLine2) values.tleLine2 = record.tleLine2->In(text);
+        RecordValues values{record.ValueOf(*record.epoch), record.ValueOf(*record.raan), std::nullopt, std::nullopt};
+        if (record.tleLine1) values.tleLine1 = record.ValueOf(*record.tleLine1);
+        if (record.tleLine2) values.tleLine2 = record.ValueOf(*record.tleLine2);
         try {
             return ShiftRecord(values, plan);
         } catch (const RecordError& error) {
@@ -26,28 +29,39 @@ std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& re
     return std::nullopt;
 }
 
+// A record that cannot be moved, named once the lines of the text are counted.
+struct RecordProblem {
+    OmmRecord record;  // without its values
+    std::size_t number;
+    std::string message;
+};
+
 // Moves the records as the reader hands them over, and keeps what the output needs.
 class DocumentShifter {
 public:
-    DocumentShifter(std::string_view text, const ShiftPlan& plan, bool summarize)
-        : m_text(text), m_plan(plan), m_summarize(summarize) {
+    // For `bytes` of the text.
+    DocumentShifter(std::size_t bytes, const ShiftPlan& plan, bool summarize) : m_plan(plan), m_summarize(summarize) {
         // Room for a typical catalog (about 500 bytes and two edits of some ten new bytes
         // a record): memory reserved and never written costs nothing.
-        m_shift.edits.reserve(text.size() / 128);
-        m_shift.replacements.reserve(text.size() / 16);
+        m_run.edits.reserve(bytes / 128);
+        m_run.replacements.reserve(bytes / 16);
     }
 
     void Add(const OmmRecord& record) {
         ++m_number;
         std::string problem;
-        std::optional<ShiftedValues> shifted = ShiftOne(m_text, record, m_plan, problem);
+        std::optional<ShiftedValues> shifted = ShiftOne(record, m_plan, problem);
         if (!shifted) {
-            m_shift.problems.push_back(NameRecord(record, m_number, LineOf(record.start)) + ": " + problem);
-            m_shift.edits.clear();
-            m_shift.records.clear();
+            OmmRecord named;
+            named.start = record.start;
+            named.objectName = record.objectName;
+            named.noradCatId = record.noradCatId;
+            m_problems.push_back(RecordProblem{std::move(named), m_number, std::move(problem)});
+            m_run = EditRun{};
+            m_records.clear();
             return;
         }
-        if (!m_shift.problems.empty()) return;  // nothing will be written
+        if (!m_problems.empty()) return;  // nothing will be written
         std::array<std::pair<ValueSpan, std::string_view>, 4> values{};
         std::size_t count = 0;
         values[count++] = {*record.epoch, shifted->epoch};
@@ -64,30 +78,57 @@ public:
         }
         for (std::size_t i = 0; i < count; ++i) {
             const auto& [span, replacement] = values[i];
-            AddEdit(span, replacement);
+            AddEdit(span, record.ValueOf(span), replacement);
         }
         if (m_summarize) {
-            m_shift.records.push_back(RecordSummary{m_number, record.objectName, record.noradCatId,
-                                                    record.epoch->In(m_text), record.raan->In(m_text),
+            m_records.push_back(RecordSummary{m_number, record.objectName, record.noradCatId,
+                                                    record.ValueOf(*record.epoch), record.ValueOf(*record.raan),
                                                     std::move(*shifted)});
         }
     }
 
-    DocumentShift Finish() {
-        // No two values share bytes, and the readers give records in the order of the
-        // text; checking costs far less than sorting what is already sorted.
-        const auto before = [](const ValueEdit& a, const ValueEdit& b) { return a.offset < b.offset; };
-        if (!std::is_sorted(m_shift.edits.begin(), m_shift.edits.end(), before)) {
-            std::sort(m_shift.edits.begin(), m_shift.edits.end(), before);
+    std::size_t RecordCount() const { return m_number; }
+
+    // Puts the shifts of parts read one after another together, numbering the records
+    // on, and names the records that cannot be moved.
+    static DocumentShift Merge(std::vector<DocumentShifter>& parts, const MessagePieces& pieces) {
+        DocumentShift merged;
+        std::vector<RecordProblem> problems;
+        std::size_t numbered = 0;
+        for (DocumentShifter& part : parts) {
+            for (RecordProblem& problem : part.m_problems) {
+                problem.number += numbered;
+                problems.push_back(std::move(problem));
+            }
+            for (RecordSummary& summary : part.m_records) {
+                summary.number += numbered;
+                merged.records.push_back(std::move(summary));
+            }
+            // No two values share bytes, and the readers give records in the order of
+            // the text; checking costs far less than sorting what is already sorted.
+            const auto before = [](const ValueEdit& a, const ValueEdit& b) { return a.offset < b.offset; };
+            if (!std::is_sorted(part.m_run.edits.begin(), part.m_run.edits.end(), before)) {
+                std::sort(part.m_run.edits.begin(), part.m_run.edits.end(), before);
+            }
+            merged.runs.push_back(std::move(part.m_run));
+            numbered += part.m_number;
         }
-        return std::move(m_shift);
+        if (!problems.empty()) {
+            merged.runs.clear();
+            merged.records.clear();
+        }
+        LineCounter lines(pieces);
+        for (const RecordProblem& problem : problems) {
+            merged.problems.push_back(NameRecord(problem.record, problem.number, lines.LineOf(problem.record.start)) +
+                                      ": " + problem.message);
+        }
+        return merged;
     }
 
 private:
     // Keeps only the bytes that change: an EPOCH moved by an hour keeps its date, its
     // seconds and its fraction. A catalog's edits then take far less memory.
-    void AddEdit(ValueSpan span, std::string_view replacement) {
-        std::string_view original = span.In(m_text);
+    void AddEdit(ValueSpan span, std::string_view original, std::string_view replacement) {
         std::size_t same = 0;
         while (same < original.size() && same < replacement.size() && original[same] == replacement[same]) ++same;
         original.remove_prefix(same);
@@ -100,34 +141,19 @@ private:
         original.remove_suffix(sameEnd);
         replacement.remove_suffix(sameEnd);
         if (original.empty() && replacement.empty()) return;
-        m_shift.edits.push_back(ValueEdit{static_cast<std::uint32_t>(span.offset + same),
+        m_run.edits.push_back(ValueEdit{static_cast<std::uint32_t>(span.offset + same),
                                           static_cast<std::uint32_t>(original.size()),
-                                          static_cast<std::uint32_t>(m_shift.replacements.size()),
+                                          static_cast<std::uint32_t>(m_run.replacements.size()),
                                           static_cast<std::uint32_t>(replacement.size())});
-        m_shift.replacements += replacement;
+        m_run.replacements += replacement;
     }
 
-    // The line of an offset. Records come in the order of the text, so lines are counted
-    // on from the last one named: a catalog of bad records is read once, not once per record.
-    std::size_t LineOf(std::size_t offset) {
-        offset = std::min(offset, m_text.size());
-        if (offset < m_countedTo) {
-            m_countedTo = 0;
-            m_line = 1;
-        }
-        m_line += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_countedTo),
-                                                      m_text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-        m_countedTo = offset;
-        return m_line;
-    }
-
-    std::string_view m_text;
     const ShiftPlan& m_plan;
     bool m_summarize;
-    DocumentShift m_shift;
+    EditRun m_run;
+    std::vector<RecordSummary> m_records;
+    std::vector<RecordProblem> m_problems;
     std::size_t m_number = 0;
-    std::size_t m_countedTo = 0;
-    std::size_t m_line = 1;
 };
 
 }  // namespace
@@ -139,22 +165,75 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
     return name + ")";
 }
 
-DocumentShift ShiftDocument(OmmForm form, MessageText text, const ShiftPlan& plan, bool summarize) {
-    if (text.text.size() > kMaxShiftedTextBytes) {
+DocumentShift ShiftDocument(OmmForm form, const MessagePieces& pieces, const ShiftPlan& plan, bool summarize,
+                            std::size_t parts) {
+    if (pieces.Size() > kMaxShiftedTextBytes) {
         throw OmmFormatError("larger than " + std::to_string(kMaxShiftedTextBytes) + " bytes");
     }
-    DocumentShifter shifter(text.text, plan, summarize);
-    ReadOmmRecords(form, text, [&shifter](const OmmRecord& record) { shifter.Add(record); });
-    return shifter.Finish();
+    std::vector<DocumentShifter> shifters;
+    if (form != OmmForm::Json) {
+        const std::optional<MessageText> whole = pieces.Whole();
+        if (!whole) throw std::invalid_argument("only a message in JSON is read piece by piece");
+        shifters.emplace_back(pieces.Size(), plan, summarize);
+        ReadOmmRecords(form, *whole, [&shifters](const OmmRecord& record) { shifters[0].Add(record); });
+        return DocumentShifter::Merge(shifters, pieces);
+    }
+    shifters.reserve(std::max<std::size_t>(parts, 1));
+    const std::size_t counted = ReadJsonRecords(pieces, parts, [&](std::size_t) {
+        DocumentShifter& shifter = shifters.emplace_back(pieces.Size() / std::max<std::size_t>(parts, 1), plan, summarize);
+        return RecordSink([&shifter](const OmmRecord& record) { shifter.Add(record); });
+    });
+    while (shifters.size() > counted) shifters.pop_back();
+    std::size_t records = 0;
+    for (const DocumentShifter& shifter : shifters) records += shifter.RecordCount();
+    if (records == 0) throw OmmFormatError("no mean-elements record found");
+    return DocumentShifter::Merge(shifters, pieces);
+}
+
+DocumentShift ShiftDocument(OmmForm form, MessageText text, const ShiftPlan& plan, bool summarize) {
+    return ShiftDocument(form, TextPieces(text), plan, summarize, 1);
 }
 
 std::string DocumentShift::Adjusted(std::string_view text) const {
     std::size_t size = text.size();
-    for (const ValueEdit& edit : edits) size = size - edit.length + edit.replacementLength;
+    for (const EditRun& run : runs) {
+        for (const ValueEdit& edit : run.edits) size = size - edit.length + edit.replacementLength;
+    }
     std::string adjusted;
     adjusted.reserve(size);
     ForEachPiece(text, [&adjusted](std::string_view piece) { adjusted.append(piece); });
     return adjusted;
+}
+
+void DocumentShift::ForEachPiece(const MessagePieces& pieces, const std::function<void(std::string_view)>& put) const {
+    // The text is read a block at a time; the bytes between two values are mostly in the
+    // block already read.
+    constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::vector<char> block(std::min(kBlockBytes, pieces.Size()));
+    std::size_t blockStart = 0;
+    std::size_t blockEnd = 0;
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        while (from < to) {
+            if (from < blockStart || from >= blockEnd) {
+                blockStart = from;
+                blockEnd = from + std::min(block.size(), pieces.Size() - from);
+                pieces.CopyAt(blockStart, block.data(), blockEnd - blockStart);
+            }
+            const std::size_t end = std::min(to, blockEnd);
+            put(std::string_view(block.data() + (from - blockStart), end - from));
+            from = end;
+        }
+    };
+    std::size_t copied = 0;
+    for (const EditRun& run : runs) {
+        const std::string_view values(run.replacements);
+        for (const ValueEdit& edit : run.edits) {
+            copy(copied, edit.offset);
+            put(values.substr(edit.replacementOffset, edit.replacementLength));
+            copied = std::size_t{edit.offset} + edit.length;
+        }
+    }
+    copy(copied, pieces.Size());
 }
 
 }  // namespace velmora::omm

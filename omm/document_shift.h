@@ -3,6 +3,7 @@
 // byte of the text outside the edited values stays as it was.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ struct RecordSummary {
     ShiftedValues shifted;
 };
 
-// One value to replace: its bytes in the text, and its new text in the shift's
+// One value to replace: its bytes in the text, and its new text in its run's
 // replacements. Kept small: a catalog has one for every value moved.
 struct ValueEdit {
     std::uint32_t offset = 0;
@@ -31,25 +32,35 @@ struct ValueEdit {
     std::uint32_t replacementLength = 0;
 };
 
+// The edits of the records read one after another, as one part of the text was read.
+struct EditRun {
+    std::vector<ValueEdit> edits;  // in the order of the text
+    std::string replacements;      // the new texts of the edits, one after another
+};
+
 struct DocumentShift {
     std::vector<RecordSummary> records;  // only when asked for
     std::vector<std::string> problems;   // one message per record that cannot be moved
-    std::vector<ValueEdit> edits;        // in the order of the text; empty when any record failed
-    std::string replacements;            // the new texts of the edits, one after another
+    std::vector<EditRun> runs;           // in the order of the text; none when any record failed
 
     // Hands the adjusted text to `put` piece by piece: the bytes between the values and
     // the new values, in order. A catalog of many MiB need not be put together first.
     template <typename Put>
     void ForEachPiece(std::string_view text, Put&& put) const {
         std::size_t copied = 0;
-        const std::string_view values(replacements);
-        for (const ValueEdit& edit : edits) {
-            put(text.substr(copied, edit.offset - copied));
-            put(values.substr(edit.replacementOffset, edit.replacementLength));
-            copied = std::size_t{edit.offset} + edit.length;
+        for (const EditRun& run : runs) {
+            const std::string_view values(run.replacements);
+            for (const ValueEdit& edit : run.edits) {
+                put(text.substr(copied, edit.offset - copied));
+                put(values.substr(edit.replacementOffset, edit.replacementLength));
+                copied = std::size_t{edit.offset} + edit.length;
+            }
         }
         put(text.substr(copied));
     }
+    // The same for a message read piece by piece: the bytes between the values are copied
+    // out of it a block at a time, so each piece lasts only until `put` returns.
+    void ForEachPiece(const MessagePieces& pieces, const std::function<void(std::string_view)>& put) const;
     // The adjusted text in one piece.
     std::string Adjusted(std::string_view text) const;
 };
@@ -65,7 +76,12 @@ constexpr std::size_t kMaxShiftedTextBytes = UINT32_MAX;
 // the text is not well formed or holds no record, and when it is larger than
 // kMaxShiftedTextBytes. A record without EPOCH or RA_OF_ASC_NODE, or with a value that
 // cannot be moved, is named in `problems` and nothing is adjusted. With `summarize`,
-// `records` holds a summary of every record moved.
+// `records` holds a summary of every record moved, whose original values lie in the text.
+// A message in JSON is read in up to `parts` parts at once (see ReadJsonRecords); one in
+// another form must be in memory whole.
+DocumentShift ShiftDocument(OmmForm form, const MessagePieces& pieces, const ShiftPlan& plan, bool summarize,
+                            std::size_t parts);
+// The same for a text in memory, read in one part.
 DocumentShift ShiftDocument(OmmForm form, MessageText text, const ShiftPlan& plan, bool summarize = false);
 
 }  // namespace velmora::omm

@@ -3,8 +3,8 @@
 // A JSON array of record objects, as the public catalogs publish them, or one object.
 // The fields of interest are members of the record object itself.
 
-#include <string_view>
-#include <vector>
+#include <cstddef>
+#include <functional>
 
 #include "omm/omm_record.h"
 
@@ -12,5 +12,18 @@ namespace velmora::omm {
 
 // Hands each record to `sink` when its object ends.
 void ReadJsonRecords(MessageText text, const RecordSink& sink);
+
+// The same for a message read piece by piece, in up to `parts` parts at once, each on a
+// thread of its own with a sink of its own: `sinkOfPart(i)` is asked for part i's sink
+// before any is read. A part after the first starts where a record seems to start, and
+// counts only if the part before it ends exactly there; otherwise that part reads on to
+// the end. Returns how many parts count, from the first: every record went to the sinks
+// of those, in the order of the text.
+std::size_t ReadJsonRecords(const MessagePieces& pieces, std::size_t parts,
+                            const std::function<RecordSink(std::size_t part)>& sinkOfPart);
+
+// How many parts a message of `size` bytes is best read in on this machine: one for a
+// small message, never more than the processors.
+std::size_t JsonPartsFor(std::size_t size);
 
 }  // namespace velmora::omm

@@ -73,7 +73,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             valueEnd = wordEnd;
         }
         const ValueSpan span{line.offset + valueStart, valueEnd - valueStart};
-        TakeField(records.back(), text, keyword, span, span.In(text));
+        TakeField(records.back(), keyword, span, span.In(text), span.In(text));
     }
     return records;
 }

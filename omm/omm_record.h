@@ -32,6 +32,12 @@ struct OmmRecord {
     std::optional<ValueSpan> tleLine1;  // the two lines of the same set, which some catalogs add
     std::optional<ValueSpan> tleLine2;
     std::string problem;  // what makes the record unusable although the text is well formed
+    // The bytes the spans lie in, from offset `textStart` of the message on: the whole
+    // message, or the piece of it that holds the record when it is read piece by piece.
+    std::string_view text;
+    std::size_t textStart = 0;
+
+    std::string_view ValueOf(ValueSpan span) const { return text.substr(span.offset - textStart, span.length); }
 };
 
 using OmmRecords = std::vector<OmmRecord>;
@@ -51,11 +57,11 @@ constexpr char kObjectNameName[] = "OBJECT_NAME";
 constexpr char kNoradCatIdName[] = "NORAD_CAT_ID";
 
 // Notes a field that a reader found in the record: `value` is the field's value as the
-// parser gives it, `span` where its bytes lie in `text`. The converted fields keep their
-// place; OBJECT_NAME and NORAD_CAT_ID their value; other fields are passed over. A
-// converted field found twice, or whose bytes are not its value (escapes, character
-// references), makes the record unusable.
-void TakeField(OmmRecord& record, std::string_view text, std::string_view name, ValueSpan span,
+// parser gives it, `span` where its bytes lie in the message and `bytes` those bytes. The
+// converted fields keep their place; OBJECT_NAME and NORAD_CAT_ID their value; other
+// fields are passed over. A converted field found twice, or whose bytes are not its
+// value (escapes, character references), makes the record unusable.
+void TakeField(OmmRecord& record, std::string_view name, ValueSpan span, std::string_view bytes,
                std::string_view value);
 
 // The length of a UTF-8 byte order mark at the start of the text (3), or 0.
@@ -71,6 +77,50 @@ constexpr std::size_t kZeroPaddingBytes = 16;
 struct MessageText {
     std::string_view text;
     bool zeroPadded = false;
+};
+
+// A message's bytes, copied out a piece at a time: a file read where it lies, or a text
+// in memory. A catalog need not be held whole.
+class MessagePieces {
+public:
+    virtual ~MessagePieces() = default;
+    virtual std::size_t Size() const = 0;
+    // Copies the `count` bytes at `offset` into `into`; throws when they are no longer
+    // there. Safe to call from several threads at once.
+    virtual void CopyAt(std::size_t offset, char* into, std::size_t count) const = 0;
+    // The whole text, when it is in memory.
+    virtual std::optional<MessageText> Whole() const { return std::nullopt; }
+    // Throws when the bytes are no longer those read from the start (another program
+    // wrote the file meanwhile).
+    virtual void CheckUnchanged() const {}
+};
+
+// A message held in memory.
+class TextPieces : public MessagePieces {
+public:
+    explicit TextPieces(MessageText text) : m_text(text) {}
+    std::size_t Size() const override { return m_text.text.size(); }
+    void CopyAt(std::size_t offset, char* into, std::size_t count) const override;
+    std::optional<MessageText> Whole() const override { return m_text; }
+
+private:
+    MessageText m_text;
+};
+
+// "line L, column C" of an offset in the message (both from 1).
+std::string DescribePosition(const MessagePieces& pieces, std::size_t offset);
+
+// The lines of offsets taken in the order of the text: the message is read once, not
+// once per offset.
+class LineCounter {
+public:
+    explicit LineCounter(const MessagePieces& pieces) : m_pieces(pieces) {}
+    std::size_t LineOf(std::size_t offset);
+
+private:
+    const MessagePieces& m_pieces;
+    std::size_t m_countedTo = 0;
+    std::size_t m_line = 1;
 };
 
 // Receives each record as soon as it is read whole, in the order of the text.

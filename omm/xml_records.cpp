@@ -78,7 +78,7 @@ private:
             }
             span.length = value.size();
         }
-        TakeField(record, m_text, name, span, value);
+        TakeField(record, name, span, span.In(m_text), value);
     }
 
     std::string_view m_text;
