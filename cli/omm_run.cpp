@@ -183,7 +183,9 @@ int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std:
         // The text's own bytes and the shift's new values stay in place until the commit.
         shift.ForEachPiece(whole->text, [&output](std::string_view piece) { output.WriteLasting(piece); });
     } else {
-        shift.ForEachPiece(message, [&output](std::string_view piece) { output.Write(piece); });
+        shift.ForEachPiece(
+            message, [&output](std::string_view piece) { output.WriteLasting(piece); },
+            [&output] { output.WriteOutLasting(); });
     }
     message.CheckUnchanged();
     output.Commit();

@@ -56,6 +56,10 @@ public:
     // they are handed to the system from there instead of copied, so a large text put
     // together from pieces of another (an edited message) is written from its own pages.
     void WriteLasting(std::string_view bytes);
+    // Hands the lasting bytes to the system now: after it, they may change.
+    void WriteOutLasting() {
+        if (m_lastingCount > 0) FlushLasting();
+    }
     // Room for `count` bytes (at most kMaxReserve) at the end of what is written; Advance
     // then takes the first `count` of them as written.
     static constexpr std::size_t kMaxReserve = 64 * 1024;

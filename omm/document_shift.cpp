@@ -37,14 +37,15 @@ struct RecordProblem {
 };
 
 // Moves the records as the reader hands them over, and keeps what the output needs.
-class DocumentShifter {
+// Parts of a message read at once each have one, written by their own thread: a cache
+// line of its own keeps one thread's writes from stalling the other's.
+class alignas(kCacheLineBytes) DocumentShifter {
 public:
     // For `bytes` of the text.
     DocumentShifter(std::size_t bytes, const ShiftPlan& plan, bool summarize) : m_plan(plan), m_summarize(summarize) {
-        // Room for a typical catalog (about 500 bytes and two edits of some ten new bytes
-        // a record): memory reserved and never written costs nothing.
-        m_run.edits.reserve(bytes / 128);
-        m_run.replacements.reserve(bytes / 16);
+        // Room for a typical catalog (about 500 bytes and two edits of some ten bytes a
+        // record): memory reserved and never written costs nothing.
+        m_run.Reserve(bytes / 16);
     }
 
     void Add(const OmmRecord& record) {
@@ -104,12 +105,6 @@ public:
                 summary.number += numbered;
                 merged.records.push_back(std::move(summary));
             }
-            // No two values share bytes, and the readers give records in the order of
-            // the text; checking costs far less than sorting what is already sorted.
-            const auto before = [](const ValueEdit& a, const ValueEdit& b) { return a.offset < b.offset; };
-            if (!std::is_sorted(part.m_run.edits.begin(), part.m_run.edits.end(), before)) {
-                std::sort(part.m_run.edits.begin(), part.m_run.edits.end(), before);
-            }
             merged.runs.push_back(std::move(part.m_run));
             numbered += part.m_number;
         }
@@ -141,11 +136,7 @@ private:
         original.remove_suffix(sameEnd);
         replacement.remove_suffix(sameEnd);
         if (original.empty() && replacement.empty()) return;
-        m_run.edits.push_back(ValueEdit{static_cast<std::uint32_t>(span.offset + same),
-                                          static_cast<std::uint32_t>(original.size()),
-                                          static_cast<std::uint32_t>(m_run.replacements.size()),
-                                          static_cast<std::uint32_t>(replacement.size())});
-        m_run.replacements += replacement;
+        m_run.Add(span.offset + same, original.size(), replacement);
     }
 
     const ShiftPlan& m_plan;
@@ -158,6 +149,25 @@ private:
 
 }  // namespace
 
+void EditRun::Add(std::size_t offset, std::size_t length, std::string_view replacement) {
+    // The readers hand records over in the order of the text, and a record's values are
+    // put in order before they are added.
+    if (offset < m_end) throw std::logic_error("an edit before the end of the one before");
+    Pack(offset - m_end);
+    Pack(length);
+    Pack(replacement.size());
+    m_packed += replacement;
+    m_end = offset + length;
+}
+
+void EditRun::Pack(std::size_t value) {
+    while (value >= 0x80) {
+        m_packed += static_cast<char>(0x80 | (value & 0x7F));
+        value >>= 7;
+    }
+    m_packed += static_cast<char>(value);
+}
+
 std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line) {
     std::string name = "record " + std::to_string(number) + " (line " + std::to_string(line);
     if (!record.objectName.empty()) name += std::string(", ") + kObjectNameName + " " + record.objectName;
@@ -167,9 +177,6 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
 
 DocumentShift ShiftDocument(OmmForm form, const MessagePieces& pieces, const ShiftPlan& plan, bool summarize,
                             std::size_t parts) {
-    if (pieces.Size() > kMaxShiftedTextBytes) {
-        throw OmmFormatError("larger than " + std::to_string(kMaxShiftedTextBytes) + " bytes");
-    }
     std::vector<DocumentShifter> shifters;
     if (form != OmmForm::Json) {
         const std::optional<MessageText> whole = pieces.Whole();
@@ -196,16 +203,15 @@ DocumentShift ShiftDocument(OmmForm form, MessageText text, const ShiftPlan& pla
 
 std::string DocumentShift::Adjusted(std::string_view text) const {
     std::size_t size = text.size();
-    for (const EditRun& run : runs) {
-        for (const ValueEdit& edit : run.edits) size = size - edit.length + edit.replacementLength;
-    }
+    ForEachEdit([&size](const ValueEdit& edit) { size = size - edit.length + edit.replacement.size(); });
     std::string adjusted;
     adjusted.reserve(size);
     ForEachPiece(text, [&adjusted](std::string_view piece) { adjusted.append(piece); });
     return adjusted;
 }
 
-void DocumentShift::ForEachPiece(const MessagePieces& pieces, const std::function<void(std::string_view)>& put) const {
+void DocumentShift::ForEachPiece(const MessagePieces& pieces, const std::function<void(std::string_view)>& put,
+                                 const std::function<void()>& blockDone) const {
     // The text is read a block at a time; the bytes between two values are mostly in the
     // block already read.
     constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -215,6 +221,7 @@ void DocumentShift::ForEachPiece(const MessagePieces& pieces, const std::functio
     const auto copy = [&](std::size_t from, std::size_t to) {
         while (from < to) {
             if (from < blockStart || from >= blockEnd) {
+                if (blockEnd > 0) blockDone();
                 blockStart = from;
                 blockEnd = from + std::min(block.size(), pieces.Size() - from);
                 pieces.CopyAt(blockStart, block.data(), blockEnd - blockStart);
@@ -225,15 +232,13 @@ void DocumentShift::ForEachPiece(const MessagePieces& pieces, const std::functio
         }
     };
     std::size_t copied = 0;
-    for (const EditRun& run : runs) {
-        const std::string_view values(run.replacements);
-        for (const ValueEdit& edit : run.edits) {
-            copy(copied, edit.offset);
-            put(values.substr(edit.replacementOffset, edit.replacementLength));
-            copied = std::size_t{edit.offset} + edit.length;
-        }
-    }
+    ForEachEdit([&](const ValueEdit& edit) {
+        copy(copied, edit.offset);
+        put(edit.replacement);
+        copied = edit.offset + edit.length;
+    });
     copy(copied, pieces.Size());
+    blockDone();
 }
 
 }  // namespace velmora::omm

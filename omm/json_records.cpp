@@ -257,8 +257,9 @@ struct PartFault {
 };
 
 // Reads records one after another from a point of the text, in the array or as the one
-// object of the text.
-class PartReader {
+// object of the text. Each part's reader is written by its own thread, on cache lines of
+// its own.
+class alignas(kCacheLineBytes) PartReader {
 public:
     // The first part starts at the start of the text; a later part at the brace of a record.
     PartReader(const MessagePieces& pieces, RecordSink sink, std::size_t start, bool first)

@@ -26,4 +26,8 @@ std::size_t ReadJsonRecords(const MessagePieces& pieces, std::size_t parts,
 // small message, never more than the processors.
 std::size_t JsonPartsFor(std::size_t size);
 
+// What threads that write memory of their own keep apart: two threads writing the same
+// line of the processor's cache stall each other, even at different bytes.
+constexpr std::size_t kCacheLineBytes = 64;
+
 }  // namespace velmora::omm

@@ -52,7 +52,7 @@ std::string MovedInPieces(const std::string& text, const ShiftPlan& plan, std::s
         for (const std::string& problem : shift.problems) problems += problem + "\n";
         if (!problems.empty()) return "refused: " + problems;
         std::string moved;
-        shift.ForEachPiece(pieces, [&moved](std::string_view piece) { moved.append(piece); });
+        shift.ForEachPiece(pieces, [&moved](std::string_view piece) { moved.append(piece); }, [] {});
         return moved;
     } catch (const OmmFormatError& error) {
         return std::string("not well formed: ") + error.what();
