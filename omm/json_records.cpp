@@ -87,15 +87,22 @@ ByteSurvey SurveyBytes(std::string_view text) {
     return survey;
 }
 
+// Whether `bytes`, from `offset` of the message on, are all ASCII; throws at a zero byte.
+bool SurveyText(const MessagePieces& pieces, std::size_t offset, std::string_view bytes) {
+    const ByteSurvey survey = SurveyBytes(bytes);
+    if (survey.zero) {
+        throw OmmFormatError(DescribePosition(pieces, offset + *survey.zero) + ": a zero byte, which JSON text cannot hold");
+    }
+    return survey.ascii;
+}
+
 // The bytes the parser reads, followed by zero bytes: all of a text in memory, or a piece
 // of a message copied into a buffer of the window's own.
 class TextWindow {
 public:
-    // A text in memory with zero bytes after it.
-    TextWindow(const MessagePieces& pieces, std::string_view padded) : m_pieces(pieces), m_messageSize(padded.size()) {
-        m_bytes = padded;
-        Survey();
-    }
+    // A text in memory with zero bytes after it, surveyed already.
+    TextWindow(const MessagePieces& pieces, std::string_view padded, bool ascii)
+        : m_pieces(pieces), m_messageSize(padded.size()), m_bytes(padded), m_ascii(ascii) {}
     explicit TextWindow(const MessagePieces& pieces) : m_pieces(pieces), m_messageSize(pieces.Size()) {}
 
     std::size_t Start() const { return m_start; }
@@ -123,14 +130,7 @@ public:
     }
 
 private:
-    void Survey() {
-        const ByteSurvey survey = SurveyBytes(m_bytes);
-        if (survey.zero) {
-            throw OmmFormatError(DescribePosition(m_pieces, m_start + *survey.zero) +
-                                 ": a zero byte, which JSON text cannot hold");
-        }
-        m_ascii = survey.ascii;
-    }
+    void Survey() { m_ascii = SurveyText(m_pieces, m_start, m_bytes); }
 
     const MessagePieces& m_pieces;
     std::size_t m_messageSize;
@@ -262,15 +262,16 @@ struct PartFault {
 class alignas(kCacheLineBytes) PartReader {
 public:
     // The first part starts at the start of the text; a later part at the brace of a record.
-    PartReader(const MessagePieces& pieces, RecordSink sink, std::size_t start, bool first)
-        : m_pieces(pieces), m_sink(std::move(sink)), m_at(start), m_expect(first ? Expect::Text : Expect::Element) {
-        if (const std::optional<MessageText> whole = pieces.Whole(); whole && whole->zeroPadded) {
-            m_window.emplace(pieces, whole->text);
+    // A text in memory with zero bytes after it is read where it lies (`wholeAscii` tells
+    // whether it is all ASCII); any other is copied out a window at a time.
+    PartReader(const MessagePieces& pieces, RecordSink sink, std::size_t start, bool first,
+               std::optional<bool> wholeAscii)
+        : m_sink(std::move(sink)), m_at(start), m_expect(first ? Expect::Text : Expect::Element) {
+        if (wholeAscii) {
+            m_window.emplace(pieces, pieces.Whole()->text, *wholeAscii);
         } else {
             m_window.emplace(pieces);
-            m_window->MoveTo(start, false);
         }
-        if (first) m_at = ByteOrderMarkLength(m_window->Bytes());
     }
 
     // Reads on until the end of the text, a fault, or a record that starts at `stopAt` or
@@ -293,6 +294,12 @@ private:
     enum class Expect { Text, FirstElement, Element, CommaOrEnd, Nothing, Done };
 
     void Read(std::size_t stopAt) {
+        if (!m_started) {
+            // The first window is read by the part's own thread.
+            if (m_window->Bytes().empty() && !m_window->ReachesMessageEnd()) m_window->MoveTo(m_at, false);
+            if (m_expect == Expect::Text) m_at = ByteOrderMarkLength(m_window->Bytes());
+            m_started = true;
+        }
         while (m_expect != Expect::Done && !m_fault) {
             const char c = NextByte();
             switch (m_expect) {
@@ -389,9 +396,9 @@ private:
 
     void FailAt(rapidjson::ParseErrorCode code) { m_fault = PartFault{m_at, rapidjson::GetParseError_En(code)}; }
 
-    const MessagePieces& m_pieces;
     RecordSink m_sink;
     std::optional<TextWindow> m_window;
+    bool m_started = false;
     rapidjson::Reader m_reader;
     std::size_t m_at;
     Expect m_expect;
@@ -440,10 +447,15 @@ std::size_t JsonPartsFor(std::size_t size) {
 
 std::size_t ReadJsonRecords(const MessagePieces& pieces, std::size_t parts,
                             const std::function<RecordSink(std::size_t part)>& sinkOfPart) {
+    std::optional<bool> wholeAscii;
+    if (const std::optional<MessageText> whole = pieces.Whole(); whole && whole->zeroPadded) {
+        wholeAscii = SurveyText(pieces, 0, whole->text);
+    }
     const std::vector<std::size_t> starts = GuessPartStarts(pieces, std::max<std::size_t>(parts, 1));
     std::vector<std::unique_ptr<PartReader>> readers;
     for (std::size_t part = 0; part < starts.size(); ++part) {
-        readers.push_back(std::make_unique<PartReader>(pieces, sinkOfPart(part), starts[part], part == 0));
+        readers.push_back(
+            std::make_unique<PartReader>(pieces, sinkOfPart(part), starts[part], part == 0, wholeAscii));
     }
     const auto stopOf = [&starts](std::size_t part) {
         return part + 1 < starts.size() ? starts[part + 1] : SIZE_MAX;
