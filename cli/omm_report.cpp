@@ -18,9 +18,9 @@ std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentS
         record["record"] = summary.number;
         record["objectName"] = summary.objectName;
         record["noradCatId"] = summary.noradCatId;
-        record["originalEpoch"] = std::string(summary.originalEpoch);
+        record["originalEpoch"] = summary.originalEpoch;
         record["modifiedEpoch"] = summary.shifted.epoch;
-        record["originalRaan"] = std::string(summary.originalRaan);
+        record["originalRaan"] = summary.originalRaan;
         record["modifiedRaan"] = summary.shifted.raan;
         record["shiftSeconds"] = summary.shifted.shiftSeconds;
         records.push_back(std::move(record));

@@ -83,8 +83,9 @@ public:
         }
         if (m_summarize) {
             m_records.push_back(RecordSummary{m_number, record.objectName, record.noradCatId,
-                                                    record.ValueOf(*record.epoch), record.ValueOf(*record.raan),
-                                                    std::move(*shifted)});
+                                              std::string(record.ValueOf(*record.epoch)),
+                                              std::string(record.ValueOf(*record.raan)),
+                                              std::move(*shifted)});
         }
     }
 

@@ -18,8 +18,8 @@ struct RecordSummary {
     std::size_t number = 0;  // from 1, in the order of the text
     std::string objectName;
     std::string noradCatId;
-    std::string_view originalEpoch;
-    std::string_view originalRaan;
+    std::string originalEpoch;
+    std::string originalRaan;
     ShiftedValues shifted;
 };
 
@@ -110,10 +110,10 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
 
 // Reads the message and moves every record as it is read; throws OmmFormatError when
 // the text is not well formed or holds no record. A record without EPOCH or
-// RA_OF_ASC_NODE, or with a value that cannot be moved, is named in `problems` and nothing is adjusted. With `summarize`,
-// `records` holds a summary of every record moved, whose original values lie in the text.
-// A message in JSON is read in up to `parts` parts at once (see ReadJsonRecords); one in
-// another form must be in memory whole.
+// RA_OF_ASC_NODE, or with a value that cannot be moved, is named in `problems` and
+// nothing is adjusted. With `summarize`, `records` holds a summary of every record
+// moved. A message in JSON is read in up to `parts` parts at once (see ReadJsonRecords);
+// one in another form must be in memory whole.
 DocumentShift ShiftDocument(OmmForm form, const MessagePieces& pieces, const ShiftPlan& plan, bool summarize,
                             std::size_t parts);
 // The same for a text in memory, read in one part.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "omm/form_detection.h"
 #include "omm_fixtures.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
@@ -153,12 +154,10 @@ TEST_F(OmmCliTest, ALargeMessageFromAPipeMovesAsFromAFile) {
     EXPECT_EQ(piped.out, MessageIn(omm::OmmForm::Json, std::vector<testing::OmmValues>(5000, kIssMoved)));
 }
 
-// A message in a file is read where it lies, from wherever standard input stands in it
-// (here past a first part that is no message) and up to a last byte that ends a page,
-// which nothing follows in the file.
+// A message in a file is read from wherever standard input stands in it (here past a
+// first part that is no message) and up to a last byte that ends a page, which nothing
+// follows in the file: JSON read at offsets, XML mapped into memory.
 TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
-    const std::string json = MessageIn(omm::OmmForm::Json, {kIss});
-    const std::string moved = MessageIn(omm::OmmForm::Json, {kIssMoved});
     constexpr std::size_t kPage = 4096;
     const struct {
         const char* name;
@@ -170,20 +169,24 @@ TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
         {"past the first page, ending a page", kPage + 100, 3 * kPage},
         {"past the first page", kPage + 100, 3 * kPage - 1},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        // Blanks after the message fill the file to its size; they are part of the text.
-        const std::string blanks(c.size - c.skipped - json.size(), ' ');
-        const std::string file = folder.Write("message.json", std::string(c.skipped, 'x') + json + blanks);
-        const std::string skip =
-            c.skipped == 0 ? "" : "dd bs=" + std::to_string(c.skipped) + " count=1 of=/dev/null 2>/dev/null; ";
-        const std::string command = "{ " + skip + "'" + VELMORA_CLI_PATH + "' --hours 1 --minutes 30 -; } < " +
-                                    Quoted(file) + " > " + Quoted(folder.Path("stdout")) + " 2> " +
-                                    Quoted(folder.Path("stderr"));
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadBytes(folder.Path("stderr"));
-        EXPECT_EQ(ReadBytes(folder.Path("stdout")), moved + blanks);
+    for (omm::OmmForm form : {omm::OmmForm::Json, omm::OmmForm::Xml}) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + omm::FormName(form));
+            const std::string message = MessageIn(form, {kIss});
+            const std::string moved = MessageIn(form, {kIssMoved});
+            // Blanks after the message fill the file to its size; they are part of the text.
+            const std::string blanks(c.size - c.skipped - message.size(), ' ');
+            const std::string file = folder.Write("message", std::string(c.skipped, 'x') + message + blanks);
+            const std::string skip =
+                c.skipped == 0 ? "" : "dd bs=" + std::to_string(c.skipped) + " count=1 of=/dev/null 2>/dev/null; ";
+            const std::string command = "{ " + skip + "'" + VELMORA_CLI_PATH + "' --hours 1 --minutes 30 -; } < " +
+                                        Quoted(file) + " > " + Quoted(folder.Path("stdout")) + " 2> " +
+                                        Quoted(folder.Path("stderr"));
+            const int raw = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadBytes(folder.Path("stderr"));
+            EXPECT_EQ(ReadBytes(folder.Path("stdout")), moved + blanks);
+        }
     }
 }
 
