@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -463,7 +464,12 @@ std::size_t ReadJsonRecords(const MessagePieces& pieces, std::size_t parts,
     {
         std::vector<std::thread> threads;
         for (std::size_t part = 1; part < readers.size(); ++part) {
-            threads.emplace_back([&readers, &stopOf, part] { readers[part]->ReadUntil(stopOf(part)); });
+            try {
+                threads.emplace_back([&readers, &stopOf, part] { readers[part]->ReadUntil(stopOf(part)); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the part before reads on over the parts not started.
+                break;
+            }
         }
         readers[0]->ReadUntil(stopOf(0));
         for (std::thread& thread : threads) thread.join();
