@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "conversion/fixed_format.h"
-#include "conversion/tle_conversion.h"
+#include "core/fixed_format.h"
+#include "form/tle_conversion.h"
 
 namespace {
 

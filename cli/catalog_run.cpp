@@ -5,10 +5,11 @@
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "cli/line_messages.h"
-#include "conversion/catalog_conversion.h"
-#include "conversion/fixed_format.h"
-#include "conversion/tle_checksum.h"
-#include "conversion/tle_conversion.h"
+#include "core/catalog_conversion.h"
+#include "core/epoch_text.h"
+#include "core/fixed_format.h"
+#include "core/tle_checksum.h"
+#include "form/tle_conversion.h"
 
 namespace velmora::cli {
 namespace {
@@ -38,7 +39,7 @@ SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const Se
     report.originalEpoch = EpochText(AfterEpochDisplay(shift.epochDayRead));
     report.modifiedEpoch = EpochText(AfterEpochDisplay(shift.epochDay));
     report.userDelta = FormatFixed(static_cast<double>(change.seconds) * kDaysPerSecond, kDeltaDaysFormat);
-    report.realTimeDelta = ConversionState{}.m_strRealTimeDelta;
+    report.realTimeDelta = kDeltaNotComputed;
     report.mode = ConversionMode::User;
     if (change.kind != TimeChange::Kind::Seconds) {
         report.realTimeDelta = FormatFixed(shift.realTimeDeltaDays, kDeltaDaysFormat);

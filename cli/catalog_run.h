@@ -7,7 +7,7 @@
 
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
-#include "conversion/clock_reading.h"
+#include "form/clock_reading.h"
 
 namespace velmora::cli {
 

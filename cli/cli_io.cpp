@@ -7,8 +7,7 @@
 #include <unistd.h>
 #endif
 
-#include "conversion/conversion_state.h"
-#include "conversion/tle_conversion.h"
+#include "core/set_shift.h"
 #include "files/file_errors.h"
 
 namespace velmora::cli {
@@ -68,23 +67,12 @@ OutputFile OpenTextOutput(const CliOptions& options) {
 }
 
 std::int64_t UserShiftSecondsOf(const CliOptions& options) {
-    ConversionState entered;
-    entered.m_nHours = options.hours;
-    entered.m_nMinutes = options.minutes;
-    entered.m_nSeconds = options.seconds;
-    return UserShiftSeconds(entered);
+    return ShiftSecondsOf(options.hours, options.minutes, options.seconds);
 }
 
-bool ReadTargetClock(const CliOptions& options, const UtcTimeSource& clock, std::optional<ClockReading>& reading,
-                     std::ostream& err) {
-    if (!options.nowUtc && !options.realTime) return true;
-    const std::int64_t now = options.nowUtc ? *options.nowUtc : clock();
-    reading = ComposeClockReading(now);
-    if (!reading) {
-        err << kProgram << "the instant " << now << " cannot be shown as a UTC date\n";
-        return false;
-    }
-    return true;
+std::optional<ClockReading> TargetClock(const CliOptions& options, const UtcTimeSource& clock) {
+    if (!options.nowUtc && !options.realTime) return std::nullopt;
+    return ComposeClockReading(options.nowUtc ? *options.nowUtc : clock());
 }
 
 }  // namespace velmora::cli

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "cli/cli_options.h"
-#include "conversion/clock_reading.h"
+#include "form/clock_reading.h"
 #include "files/file_reading.h"
 #include "files/mapped_text.h"
 #include "files/output_file.h"
@@ -86,8 +86,6 @@ OutputFile OpenTextOutput(const CliOptions& options);
 std::int64_t UserShiftSecondsOf(const CliOptions& options);
 
 // The clock reading that --now or --real-time moves the sets to; nothing without them.
-// False, after a message, when the instant cannot be shown as a UTC date.
-bool ReadTargetClock(const CliOptions& options, const UtcTimeSource& clock, std::optional<ClockReading>& reading,
-                     std::ostream& err);
+std::optional<ClockReading> TargetClock(const CliOptions& options, const UtcTimeSource& clock);
 
 }  // namespace velmora::cli

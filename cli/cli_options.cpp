@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "conversion/clock_reading.h"
+#include "core/calendar.h"
 
 namespace velmora::cli {
 namespace {
@@ -52,7 +52,6 @@ constexpr char kHelp[] =
 constexpr char kInstantExample[] = "2024-02-13T23:31:30Z";
 constexpr std::int64_t kSecondsPerMinute = 60;
 constexpr std::int64_t kSecondsPerHour = 3600;
-constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
 int UsageError(const std::string& message) {
     std::cerr << "velmora-cli: " << message << '\n' << kUsage << kTryHelp;
@@ -76,14 +75,18 @@ std::optional<std::int32_t> ReadWholeNumber(const std::string& text) {
 
 // A --now, --from or --to value; nothing after the usage error when malformed.
 std::optional<UtcInstant> ReadInstant(const char* option, const std::string& text) {
-    const InstantReading reading = ParseUtcInstant(text);
+    const IsoReading reading = ReadIsoDateTime(text);
     if (reading.leapSecond) {
         UsageError(std::string(option) + ": '" + text +
                    "' is a leap second; leap seconds are not counted, use second 59 or the next minute");
-    } else if (!reading.instant) {
-        UsageError(std::string(option) + ": '" + text + "' is not a UTC instant like " + kInstantExample);
+        return std::nullopt;
     }
-    return reading.instant;
+    // An instant names its time zone, and only UTC is taken.
+    if (!reading.dateTime || reading.dateTime->zone == IsoDateTime::Zone::None) {
+        UsageError(std::string(option) + ": '" + text + "' is not a UTC instant like " + kInstantExample);
+        return std::nullopt;
+    }
+    return InstantOf(*reading.dateTime);
 }
 
 // T1 - T0 rounded to whole seconds, half a second away from zero.

@@ -9,8 +9,7 @@
 namespace velmora::cli {
 
 int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
-    std::optional<ClockReading> reading;
-    if (!ReadTargetClock(options, clock, reading, err)) return kExitFailure;
+    const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
         if (options.form) return RunFormConversion(options, reading, err);
         RunInput input(options.inputPath);

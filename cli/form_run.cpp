@@ -1,13 +1,11 @@
 #include "cli/form_run.h"
 
-#include <stdexcept>
-
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
-#include "conversion/fixed_format.h"
-#include "conversion/tle_checksum.h"
-#include "conversion/tle_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/fixed_format.h"
+#include "core/tle_checksum.h"
+#include "form/tle_conversion.h"
+#include "core/tle_layout.h"
 #include "files/file_reading.h"
 
 namespace velmora::cli {
@@ -20,8 +18,7 @@ struct Conversion {
 };
 
 // What the desktop form does when `text` is loaded with the user's time change, then,
-// with a clock reading, the real-time command. Throws std::invalid_argument when the
-// text is too short for an element set.
+// with a clock reading, the real-time command. The text is one the split takes.
 Conversion ConvertLoadedText(std::string text, const CliOptions& options, const std::optional<ClockReading>& reading) {
     Conversion result;
     SilentForm form;
@@ -44,7 +41,8 @@ Conversion ConvertLoadedText(std::string text, const CliOptions& options, const 
 
 // The conversion's shift once more on the loaded pieces, to learn where the epoch landed.
 void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, std::ostream& err) {
-    TlePieces pieces = SplitTle(conversion.state.m_strOriginalTle);
+    std::string refusal;
+    TlePieces pieces = *SplitTle(conversion.state.m_strOriginalTle, refusal);  // converted before
     const SetShift shift =
         ShiftElementSet(SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()},
                         TimeChange::Of(conversion.shiftSeconds), FieldReading::AsTheForm);
@@ -60,18 +58,17 @@ int RunFormConversion(const CliOptions& options, const std::optional<ClockReadin
     const std::string name = InputDisplayName(options.inputPath);
     const RunInput input(options.inputPath);
     std::string text = ReadElementSetText(input.Descriptor(), name);
-    Conversion conversion;
-    try {
-        const ElementLines loaded = FindElementLines(text);  // throws as the conversion would
-        if (options.check) {
-            const std::string problems = DescribeChecksumProblems(loaded);
-            if (!problems.empty()) err << kWarning << name << ": element set at line 1: " << problems << '\n';
-        }
-        conversion = ConvertLoadedText(std::move(text), options, reading);
-    } catch (const std::invalid_argument& error) {
-        err << kProgram << name << ": " << error.what() << '\n';
+    std::string refusal;
+    const std::optional<ElementLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
+    if (!loaded) {
+        err << kProgram << name << ": " << refusal << '\n';
         return kExitFailure;
     }
+    if (options.check) {
+        const std::string problems = DescribeChecksumProblems(*loaded);
+        if (!problems.empty()) err << kWarning << name << ": element set at line 1: " << problems << '\n';
+    }
+    Conversion conversion = ConvertLoadedText(std::move(text), options, reading);
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 

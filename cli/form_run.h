@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_options.h"
-#include "conversion/clock_reading.h"
+#include "form/clock_reading.h"
 
 namespace velmora::cli {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/conversion_state.h"
+#include "form/conversion_state.h"
 
 namespace velmora::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/catalog.h"
+#include "core/catalog.h"
 
 namespace velmora {
 

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
-#include "conversion/catalog.h"
-#include "conversion/catalog_conversion.h"
-#include "conversion/clock_reading.h"
-#include "conversion/tle_checksum.h"
-#include "conversion/tle_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/catalog.h"
+#include "core/catalog_conversion.h"
+#include "form/clock_reading.h"
+#include "core/tle_checksum.h"
+#include "form/tle_conversion.h"
+#include "core/tle_layout.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
     try {
         ConvertTle(state, form);
         FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
-    } catch (const std::invalid_argument&) {
+    } catch (const ElementSetRefused&) {
         return;  // a text too short for an element set
     }
     g_nUtcYear = clockYear;
@@ -74,7 +73,7 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
         state.m_nSeconds = static_cast<std::int32_t>(shiftSeconds);
         try {
             ConvertTle(state, form);
-        } catch (const std::invalid_argument&) {
+        } catch (const ElementSetRefused&) {
             std::abort();  // every catalog set is long enough for the split
         }
         if (fixChecksums) FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
@@ -95,10 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto flags = Take<std::uint8_t>(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    try {
-        SplitTle(text);
-    } catch (const std::invalid_argument&) {
-    }
+    std::string refusal;
+    if (!SplitTle(text, refusal) && refusal.empty()) std::abort();  // a refusal says why
     ConvertBothModes(text, hours, minutes, seconds, realTimeDays, flags % 100);
     CompareCatalogRoutes(text, static_cast<std::int32_t>(seconds), flags & 0x80);
 

@@ -1,34 +1,30 @@
 #pragma once
 // The EPOCH of a mean-elements message, "YYYY-MM-DDThh:mm:ss[.f...][Z]" or the day-of-year
 // form "YYYY-DDDThh:mm:ss[.f...][Z]", moved by whole seconds in exact integer arithmetic
-// on the proleptic Gregorian calendar. The fraction of the second is carried over digit
-// for digit, so nothing is rounded.
+// on the calendar. The fraction of the second is carried over digit for digit, so
+// nothing is rounded.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/calendar.h"
+
 namespace velmora::omm {
 
-struct OmmEpoch {
-    std::int64_t wholeSeconds = 0;  // seconds since 1970-01-01T00:00:00, the fraction cut off
-    std::string_view fraction;      // "" or "." and its digits, as written
-    bool dayOfYearForm = false;
-    bool zulu = false;  // written with a trailing "Z"
-};
-
 // Nothing when the text is not an epoch of either form with a valid date and time
-// (seconds 00-59: a leap second cannot be moved in a calendar without them).
-std::optional<OmmEpoch> ParseOmmEpoch(std::string_view text);
+// (seconds 00-59: a leap second cannot be moved in a calendar without them), or carries
+// an offset.
+std::optional<IsoDateTime> ParseOmmEpoch(std::string_view text);
 
 // The epoch moved by `shiftSeconds`, written in its own form with its own fraction.
 // Nothing when the result leaves the four-digit years 0000-9999.
-std::optional<std::string> ShiftOmmEpoch(const OmmEpoch& epoch, std::int64_t shiftSeconds);
+std::optional<std::string> ShiftOmmEpoch(const IsoDateTime& epoch, std::int64_t shiftSeconds);
 
 // The whole seconds that move the epoch nearest to `instant` (seconds since 1970): the
 // fraction of the epoch counts, and an exact half second goes away from zero.
-std::int64_t SecondsToInstant(const OmmEpoch& epoch, std::int64_t instant);
+std::int64_t SecondsToInstant(const IsoDateTime& epoch, std::int64_t instant);
 
 constexpr char kEpochForms[] = "YYYY-MM-DDThh:mm:ss[.ffffff] or YYYY-DDDThh:mm:ss[.ffffff]";
 

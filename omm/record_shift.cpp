@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "conversion/fixed_format.h"
-#include "conversion/tle_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/fixed_format.h"
+#include "core/set_shift.h"
+#include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
 #include "omm/omm_record.h"
 #include "omm/tle_lines.h"
@@ -63,7 +63,7 @@ constexpr int kMaxRaanDecimals = 17;
 }  // namespace
 
 ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
-    const std::optional<OmmEpoch> epoch = ParseOmmEpoch(values.epoch);
+    const std::optional<IsoDateTime> epoch = ParseOmmEpoch(values.epoch);
     if (!epoch) Refuse(kEpochName, values.epoch, std::string("is not a UTC date-time ") + kEpochForms);
     const std::optional<int> decimals = DecimalsOfNumber(values.raan);
     if (!decimals) Refuse(kRaanName, values.raan, "is not a decimal number");

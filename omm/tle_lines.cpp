@@ -1,7 +1,7 @@
 #include "omm/tle_lines.h"
 
-#include "conversion/catalog.h"
-#include "conversion/catalog_conversion.h"
+#include "core/catalog.h"
+#include "core/catalog_conversion.h"
 
 namespace velmora::omm {
 namespace {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "conversion/catalog.h"
-#include "conversion/catalog_conversion.h"
-#include "conversion/tle_checksum.h"
-#include "conversion/tle_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/catalog.h"
+#include "core/catalog_conversion.h"
+#include "core/tle_checksum.h"
+#include "form/tle_conversion.h"
+#include "core/tle_layout.h"
 #include "tle_fixtures.h"
 
 namespace velmora {
@@ -149,15 +149,17 @@ TEST(Checksum, FixRewritesColumn69OfBothLinesOnly) {
     const std::string valid1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927";
     const std::string valid2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
     std::string text = "T 1 2 3\r\n" + valid1.substr(0, 68) + "0\r\n" + valid2.substr(0, 68) + "0";
-    FixChecksums(text);
+    FixChecksums(text, std::string(text));
     EXPECT_EQ(text, "T 1 2 3\r\n" + valid1 + "\r\n" + valid2);
     // Lines without column 69 keep their length and line end.
     std::string shortLines = "T\n" + valid1.substr(0, 40) + "\n" + valid2.substr(0, 68);
     const std::string before = shortLines;
-    FixChecksums(shortLines);
+    FixChecksums(shortLines, before);
     EXPECT_EQ(shortLines, before);
+    // A text the split refuses has no lines to fix.
     std::string tooShort = "T\n";
-    EXPECT_THROW(FixChecksums(tooShort), std::invalid_argument);
+    FixChecksums(tooShort, "T\n");
+    EXPECT_EQ(tooShort, "T\n");
 }
 
 // The conversion of the form on one set, as the desktop converts it when loaded alone;

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "conversion/tle_checksum.h"
+#include "core/tle_checksum.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "conversion/clock_reading.h"
-#include "conversion/tle_conversion.h"
+#include "form/clock_reading.h"
+#include "form/tle_conversion.h"
 #include "recording_form.h"
 #include "tle_fixtures.h"
 
@@ -166,7 +166,7 @@ TEST(ConvertTle, ATextTooShortFailsAfterThePushAndChangesNothingElse) {
     state.m_dRealTimeDeltaDays = 2.0;
     const ConversionState before = state;
     RecordingForm form;
-    EXPECT_THROW(ConvertTle(state, form), std::invalid_argument);
+    EXPECT_THROW(ConvertTle(state, form), ElementSetRefused);
     EXPECT_THAT(form.calls, ElementsAre("pull", "pull", "bg 1008 RGB(34,255,34)", "bg 1010 RGB(34,255,34)",
                                         "bg 1006 RGB(255,51,51)", "push"));
     EXPECT_EQ(state.m_strModifiedTle, before.m_strModifiedTle);

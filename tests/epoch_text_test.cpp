@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "conversion/tle_conversion.h"
+#include "form/tle_conversion.h"
 
 namespace velmora {
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "conversion/fixed_format.h"
+#include "core/fixed_format.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@ namespace velmora::omm {
 namespace {
 
 std::optional<std::string> Shifted(const std::string& epoch, std::int64_t seconds) {
-    const std::optional<OmmEpoch> parsed = ParseOmmEpoch(epoch);
+    const std::optional<IsoDateTime> parsed = ParseOmmEpoch(epoch);
     if (!parsed) return std::string("unreadable");
     return ShiftOmmEpoch(*parsed, seconds);
 }
@@ -65,8 +65,8 @@ TEST(OmmEpochTest, RefusesWhatIsNotAnEpoch) {
 }
 
 TEST(OmmEpochTest, SecondsToAnInstantRoundHalfAwayFromZero) {
-    const OmmEpoch whole = *ParseOmmEpoch("2024-01-01T00:00:00");
-    const std::int64_t start = whole.wholeSeconds;
+    const IsoDateTime whole = *ParseOmmEpoch("2024-01-01T00:00:00");
+    const std::int64_t start = whole.seconds;
     const struct {
         const char* epoch;
         std::int64_t instantAfterStart;

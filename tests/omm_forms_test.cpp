@@ -8,9 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conversion/catalog.h"
-#include "conversion/catalog_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/catalog.h"
+#include "core/catalog_conversion.h"
+#include "core/tle_layout.h"
 #include "omm/document_shift.h"
 #include "omm_fixtures.h"
 #include "tle_fixtures.h"

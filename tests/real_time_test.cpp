@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conversion/clock_reading.h"
-#include "conversion/tle_conversion.h"
+#include "form/clock_reading.h"
+#include "form/tle_conversion.h"
 #include "recording_form.h"
 #include "tle_fixtures.h"
 

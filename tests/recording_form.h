@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_form.h"
+#include "form/conversion_form.h"
 
 namespace velmora::testing {
 

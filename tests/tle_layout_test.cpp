@@ -1,16 +1,15 @@
 // The split of an element-set text into its three pieces, and field reading/writing.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
-#include "conversion/c_library.h"
-#include "conversion/tle_layout.h"
+#include "core/tle_layout.h"
 #include "tle_fixtures.h"
 
 namespace velmora {
@@ -50,7 +49,8 @@ const SplitCase kSplits[] = {
 TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
     for (const SplitCase& c : kSplits) {
         SCOPED_TRACE(c.name);
-        const TlePieces pieces = SplitTle(c.text);
+        std::string refusal;
+        const TlePieces pieces = SplitTle(c.text, refusal).value();
         EXPECT_EQ(pieces.title, c.title);
         EXPECT_EQ(pieces.line1, c.line1);
         EXPECT_EQ(pieces.line2, c.line2);
@@ -59,8 +59,8 @@ TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
 
 TEST(SplitTle, CarriageReturnsAloneAreNoLineEnds) {
     const std::string text = "T\r" + kLine1 + "\r" + kLine2 + "\r" + kLine2 + "\r" + kLine2;
-    const TlePieces pieces = SplitTle(text);
-    EXPECT_EQ(pieces.title, text.substr(0, 100));
+    std::string refusal;
+    EXPECT_EQ(SplitTle(text, refusal).value().title, text.substr(0, 100));
 }
 
 TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
@@ -83,12 +83,9 @@ TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
     };
     for (const Case& c : kShort) {
         SCOPED_TRACE(c.name);
-        try {
-            SplitTle(c.text);
-            ADD_FAILURE() << "split succeeded";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.says));
-        }
+        std::string refusal;
+        EXPECT_FALSE(SplitTle(c.text, refusal));
+        EXPECT_THAT(refusal, ::testing::HasSubstr(c.says));
     }
 }
 
@@ -102,10 +99,14 @@ TEST(TleFields, ReadAsTheCLibraryReadsNumbers) {
     EXPECT_EQ(ReadFieldNumber(testing::kLine2Head + "     2475", kRaanField), 247.0);
 }
 
-// The readers against the C library itself: the same double bit for bit, the same int.
-double ReadWithC(const std::string& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(text.c_str(), nullptr, cLocale);
+// The readers against the C library itself (the tests run in the "C" locale): the same
+// double bit for bit, the same int. A NaN is the same NaN by its sign: its payload never
+// shows in a printed field.
+double ReadWithC(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool SameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The one shape of number the catalog reader takes from a field: between blanks, an
@@ -123,8 +124,7 @@ bool IsPlainDecimal(const std::string& text) {
 void ExpectReadAsTheCLibrary(const std::string& text) {
     const double expected = ReadWithC(text);
     const double read = ReadNumber(text);
-    EXPECT_EQ(std::memcmp(&expected, &read, sizeof read), 0)
-        << "[" << text << "] read " << read << ", the C library reads " << expected;
+    EXPECT_TRUE(SameDouble(expected, read)) << "[" << text << "] read " << read << ", the C library reads " << expected;
     // atoi is (int) strtol, whose long has 64 bits on Linux; strtoll has them everywhere.
     EXPECT_EQ(ReadInteger(text), static_cast<int>(std::strtoll(text.c_str(), nullptr, 10))) << "[" << text << "]";
 
@@ -132,7 +132,7 @@ void ExpectReadAsTheCLibrary(const std::string& text) {
     const bool taken = ReadPlainDecimalField(text, plain);
     EXPECT_EQ(taken, IsPlainDecimal(text)) << "[" << text << "]";
     if (taken) {
-        EXPECT_EQ(std::memcmp(&expected, &plain, sizeof plain), 0)
+        EXPECT_TRUE(SameDouble(expected, plain))
             << "[" << text << "] read as a plain decimal " << plain << ", the C library reads " << expected;
     }
 }

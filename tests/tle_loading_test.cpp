@@ -10,7 +10,8 @@
 
 #include "files/file_errors.h"
 #include "files/file_reading.h"
-#include "files/tle_loading.h"
+#include "form/tle_conversion.h"
+#include "form/tle_loading.h"
 #include "recording_form.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
@@ -157,7 +158,7 @@ TEST(ElementSetReading, AFileAndAPipeGiveTheTextUpToTheFirstZeroByte) {
 }
 
 TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
-    EXPECT_THROW(Load(folder.Write("empty.tle", "")), std::invalid_argument);
+    EXPECT_THROW(Load(folder.Write("empty.tle", "")), ElementSetRefused);
     EXPECT_EQ(state.m_bTleLoaded, 1);
     EXPECT_EQ(state.m_strOriginalTle, "");
     EXPECT_TRUE(Coloured());
@@ -280,7 +281,7 @@ TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
 TEST_F(LoadingTest, AConversionErrorInADropStopsTheNamesAfterIt) {
     const std::vector<std::string> dropped = {folder.Write("short.tle", "too short"),
                                               folder.Write("good.tle", kWorkedExample)};
-    EXPECT_THROW(LoadTleFiles(state, form, dropped), std::invalid_argument);
+    EXPECT_THROW(LoadTleFiles(state, form, dropped), ElementSetRefused);
     EXPECT_EQ(state.m_strOriginalTle, "too short");
 }
 

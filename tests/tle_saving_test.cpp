@@ -13,7 +13,7 @@
 
 #include "files/file_errors.h"
 #include "files/output_file.h"
-#include "files/tle_saving.h"
+#include "form/tle_saving.h"
 #include "recording_form.h"
 #include "temp_folder.h"
 

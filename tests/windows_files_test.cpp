@@ -11,7 +11,7 @@
 #include "files/file_errors.h"
 #include "files/file_reading.h"
 #include "files/output_file.h"
-#include "files/tle_saving.h"
+#include "form/tle_saving.h"
 #include "temp_folder.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "conversion/clock_reading.h"
+#include "form/clock_reading.h"
 #include "ui/app_ids.h"
 
 namespace velmora::ui {
@@ -109,12 +109,10 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
 void CClockToolBar::UpdateClock() {
     const std::int64_t now = m_now();
     const std::int64_t second = FloorDiv(now, kMillisecondsPerSecond);
-    // An instant the calendar cannot express leaves the last reading in place.
-    const auto reading = velmora::ComposeClockReading(second);
-    if (!reading) return;
+    const velmora::ClockReading reading = velmora::ComposeClockReading(second);
     m_nShownSecond = second;
-    m_strClockText = wxString::FromAscii(reading->clockText.c_str());
-    velmora::PublishClockReading(*reading);
+    m_strClockText = wxString::FromAscii(reading.clockText.c_str());
+    velmora::PublishClockReading(reading);
 }
 
 void CClockToolBar::OnTimer(wxTimerEvent&) {

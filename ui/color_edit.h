@@ -8,7 +8,7 @@
 
 #include <wx/textctrl.h>
 
-#include "conversion/colors.h"
+#include "form/colors.h"
 #include "ui/field_undo.h"
 
 class CColorEdit : public wxTextCtrl {

@@ -10,8 +10,8 @@
 
 #include <wx/window.h>
 
-#include "conversion/conversion_form.h"
-#include "conversion/conversion_state.h"
+#include "form/conversion_form.h"
+#include "form/conversion_state.h"
 #include "ui/form_dialogs.h"
 
 class CColorEdit;

@@ -8,7 +8,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include "conversion/conversion_form.h"
+#include "form/conversion_form.h"
 
 // Every message box of the program carries the application's title.
 inline constexpr char kMessageCaption[] = "Quen";

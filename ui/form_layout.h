@@ -10,7 +10,7 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
-#include "conversion/conversion_form.h"
+#include "form/conversion_form.h"
 #include "ui/dialog_units.h"
 
 namespace form_layout {

@@ -7,10 +7,10 @@
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
-#include "conversion/colors.h"
-#include "conversion/tle_conversion.h"
-#include "files/tle_loading.h"
-#include "files/tle_saving.h"
+#include "form/colors.h"
+#include "form/tle_conversion.h"
+#include "form/tle_loading.h"
+#include "form/tle_saving.h"
 #include "ui/app_ids.h"
 #include "ui/color_edit.h"
 #include "ui/form_text.h"
@@ -170,7 +170,7 @@ template <typename Operation>
 void CQuenView::RunReported(Operation operation) {
     try {
         operation();
-    } catch (const std::invalid_argument& error) {
+    } catch (const velmora::ElementSetRefused& error) {
         m_form.ShowError(error.what());
     }
 }

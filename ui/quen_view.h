@@ -10,7 +10,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-#include "conversion/conversion_state.h"
+#include "form/conversion_state.h"
 #include "ui/form_adapter.h"
 #include "ui/form_dialogs.h"
 #include "ui/form_layout.h"

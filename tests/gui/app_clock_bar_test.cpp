@@ -3,7 +3,7 @@
 
 #include <wx/frame.h>
 
-#include "conversion/clock_reading.h"
+#include "form/clock_reading.h"
 #include "tests/gui/app_fixture.h"
 #include "ui/app_ids.h"
 #include "ui/clock_tool_bar.h"

@@ -5,7 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 
-#include "conversion/colors.h"
+#include "form/colors.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/tle_fixtures.h"
 #include "ui/app_ids.h"

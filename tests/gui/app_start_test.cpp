@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "files/tle_loading.h"
+#include "form/tle_loading.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"

@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
-#include "files/file_dialogs.h"
+#include "form/file_dialogs.h"
 #include "tests/gui/event_pump.h"
 #include "tests/gui/x_tools.h"
 #include "ui/form_dialogs.h"

@@ -2,9 +2,9 @@
 // failing pull stops, the spin arrows, the buttons, Open, Save and drops.
 #include <filesystem>
 
-#include "conversion/clock_reading.h"
-#include "files/file_dialogs.h"
-#include "files/tle_loading.h"
+#include "form/clock_reading.h"
+#include "form/file_dialogs.h"
+#include "form/tle_loading.h"
 #include "tests/gui/form_fixture.h"
 
 using namespace form_testing;

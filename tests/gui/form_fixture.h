@@ -19,7 +19,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
-#include "conversion/colors.h"
+#include "form/colors.h"
 #include "tests/gui/event_pump.h"
 #include "tests/temp_folder.h"
 #include "tests/tle_fixtures.h"

@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include "conversion/clock_reading.h"
-#include "files/tle_loading.h"
+#include "form/clock_reading.h"
+#include "form/tle_loading.h"
 #include "tests/gui/form_fixture.h"
 
 using namespace form_testing;

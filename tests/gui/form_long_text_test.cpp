@@ -3,8 +3,8 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
-#include "conversion/tle_conversion.h"
-#include "files/tle_loading.h"
+#include "form/tle_conversion.h"
+#include "form/tle_loading.h"
 #include "tests/gui/form_fixture.h"
 
 using namespace form_testing;

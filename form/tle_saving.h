@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/conversion_form.h"
-#include "conversion/conversion_state.h"
+#include "form/conversion_form.h"
+#include "form/conversion_state.h"
 #include "files/output_file.h"
 
 namespace velmora {

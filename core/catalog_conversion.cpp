@@ -1,8 +1,8 @@
-#include "conversion/catalog_conversion.h"
+#include "core/catalog_conversion.h"
 
 #include <cstring>
 
-#include "conversion/tle_checksum.h"
+#include "core/tle_checksum.h"
 
 namespace velmora {
 

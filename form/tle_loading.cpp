@@ -1,9 +1,9 @@
-#include "files/tle_loading.h"
+#include "form/tle_loading.h"
 
 #include <cerrno>
 
-#include "conversion/tle_conversion.h"
-#include "files/file_dialogs.h"
+#include "form/tle_conversion.h"
+#include "form/file_dialogs.h"
 #include "files/file_errors.h"
 #include "files/file_reading.h"
 

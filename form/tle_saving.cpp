@@ -1,6 +1,6 @@
-#include "files/tle_saving.h"
+#include "form/tle_saving.h"
 
-#include "files/file_dialogs.h"
+#include "form/file_dialogs.h"
 #include "files/file_errors.h"
 
 namespace velmora {

@@ -29,15 +29,14 @@ struct ElementLines {
     std::string_view line1;
     std::string_view line2;
 };
-// Line 1 and line 2 of the first element set of `text` by the split's rule; throws
-// std::invalid_argument as the split does.
-ElementLines FindElementLines(std::string_view text);
+// Line 1 and line 2 of the first element set of `text` by the split's rule; nothing, with
+// `refusal` saying why, where the split refuses the text.
+std::optional<ElementLines> FindElementLines(std::string_view text, std::string& refusal);
 
-// Column 69 of line 1 and line 2 of the element set that `text` starts with.
-void FixChecksums(std::string& text);
-// The same for the adjusted text of `loaded`: the lines are found in the loaded text,
-// where line 2's end is known (the adjusted text stops after column 69), and the
-// adjusted text has them at the same places.
+// Column 69 of line 1 and line 2 of the adjusted text of `loaded`: the lines are found in
+// the loaded text, where line 2's end is known (the adjusted text stops after column
+// 69), and the adjusted text has them at the same places. Nothing changes where the
+// split refuses the loaded text.
 void FixChecksums(std::string& adjusted, std::string_view loaded);
 
 // What is wrong with the checksums of line 1 and line 2, for a user; empty when both

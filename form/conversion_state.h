@@ -8,6 +8,9 @@
 
 namespace velmora {
 
+// What a delta field shows until a conversion of its mode has run.
+constexpr char kDeltaNotComputed[] = "0";
+
 struct ConversionState {
     std::string m_strOriginalTle;      // edit 1000: a path while loading, then the loaded text
     std::string m_strModifiedTle;      // edit 1003: the adjusted element set
@@ -15,8 +18,8 @@ struct ConversionState {
     double m_dNowDay = 0.0;            // clock reading as a day of year (real-time command)
     std::string m_strOriginalEpoch;    // edit 1012: DDD:hh:mm:ss.cc of the loaded epoch
     std::string m_strModifiedEpoch;    // edit 1013: DDD:hh:mm:ss.cc of the adjusted epoch
-    std::string m_strRealTimeDelta = "0";  // edit 1001
-    std::string m_strUserDelta = "0";      // edit 1015
+    std::string m_strRealTimeDelta = kDeltaNotComputed;  // edit 1001
+    std::string m_strUserDelta = kDeltaNotComputed;      // edit 1015
     std::int32_t m_nHours = 0;         // edit 1008
     std::int32_t m_nSeconds = 0;       // edit 1010
     std::int64_t m_nNowSecondOfDay = 0;

@@ -3,6 +3,7 @@
 // piece, and the three fields that a launch-delay shift rewrites.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,10 @@ struct TlePieces {
     std::string Joined() const { return title + line1 + line2; }
 };
 
-// Splits the text; throws std::invalid_argument with a message for the user when the
-// text ends before its three pieces are complete. A text may end at most one character
-// early: the position just past the end reads as a terminating zero.
-TlePieces SplitTle(std::string_view text);
+// Splits the text into its three pieces. A text may end at most one character early:
+// the position just past the end reads as a terminating zero. Nothing, with `refusal`
+// telling the user why, when the text ends before its pieces are complete.
+std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal);
 
 // The part of a piece that holds columns: everything before its line end (a line feed,
 // or a carriage return and a line feed).

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/colors.h"
+#include "form/colors.h"
 
 namespace velmora {
 
@@ -48,19 +48,17 @@ public:
     virtual std::optional<std::string> AskPathToSave(const FileDialogRequest& request) = 0;
 };
 
-// The form of a program without a window: exchanges and colours do nothing,
-// dialogs are always cancelled, errors are kept for the caller to report.
+// The form of a program without a window: exchanges, colours and errors do nothing,
+// dialogs are always cancelled.
 class SilentForm : public ConversionForm {
 public:
     bool Pull() override { return true; }
     void Push() override {}
     void SetBackgroundColor(FormField, ColorValue) override {}
     void SetForegroundColor(FormField, ColorValue) override {}
-    void ShowError(const std::string& message) override { lastError = message; }
+    void ShowError(const std::string&) override {}
     std::optional<std::string> AskPathToOpen(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> AskPathToSave(const FileDialogRequest&) override { return std::nullopt; }
-
-    std::string lastError;
 };
 
 }  // namespace velmora

@@ -1,8 +1,9 @@
-#include "conversion/tle_conversion.h"
+#include "form/tle_conversion.h"
 
-#include "conversion/clock_reading.h"
-#include "conversion/fixed_format.h"
-#include "conversion/tle_layout.h"
+#include "core/epoch_text.h"
+#include "form/clock_reading.h"
+#include "core/fixed_format.h"
+#include "core/tle_layout.h"
 
 namespace velmora {
 namespace {
@@ -22,11 +23,13 @@ std::int32_t SecondOfDay(const ClockFields& clock) { return (clock.hours * 60 + 
 
 }  // namespace
 
+void FormatEpochText(ConversionState& state) {
+    state.m_dEpochDay = AfterEpochDisplay(state.m_dEpochDay);
+    state.m_strEpochText = EpochText(state.m_dEpochDay);
+}
+
 std::int64_t UserShiftSeconds(const ConversionState& state) {
-    const std::int64_t hours = state.m_nHours;
-    const std::int64_t minutes = state.m_nMinutes;
-    const std::int64_t seconds = state.m_nSeconds;
-    return (hours * 60 + minutes) * 60 + seconds;
+    return ShiftSecondsOf(state.m_nHours, state.m_nMinutes, state.m_nSeconds);
 }
 
 double ClockDayOfYear(const std::string& reading) {
@@ -42,7 +45,10 @@ void ConvertTle(ConversionState& state, ConversionForm& form) {
     ColorTimeFields(state, form);
     form.Push();
 
-    TlePieces pieces = SplitTle(state.m_strOriginalTle);
+    std::string refusal;
+    std::optional<TlePieces> split = SplitTle(state.m_strOriginalTle, refusal);
+    if (!split) throw ElementSetRefused(refusal);
+    TlePieces& pieces = *split;
     TimeChange change = TimeChange::Of(userSeconds);
     if (state.m_bRealTimeMode) {
         change.kind = TimeChange::Kind::RealTimeDelta;

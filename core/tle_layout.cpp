@@ -1,11 +1,11 @@
-#include "conversion/tle_layout.h"
+#include "core/tle_layout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include "conversion/c_library.h"
-#include <stdexcept>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -41,17 +41,13 @@ std::size_t ContentLength(std::string_view piece) {
     return length;
 }
 
-locale_t CLocale() {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return cLocale;
-}
-
-// The blanks that every locale counts as such before a number.
+// The blanks that the C library skips before a number in the "C" locale.
 bool IsBlankInAnyLocale(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Skips the blanks and the sign in front of a number; false when a character follows
-// that only the C library can judge (a blank of some locale, "inf", "nan", ...).
+// Skips the blanks and the sign in front of a number; false when no digit or point
+// follows (a text such as "inf" or "nan" is left to the general reader).
 bool SkipBlanksAndSign(std::string_view text, std::size_t& at, bool& negative) {
     while (at < text.size() && IsBlankInAnyLocale(text[at])) ++at;
     negative = false;
@@ -117,18 +113,84 @@ bool ReadPlainInteger(std::string_view text, int& value) {
     return true;
 }
 
-// Calls `read` with the text followed by a zero, copied to the stack when it is short.
-template <typename Read>
-auto WithTerminatingZero(std::string_view text, Read read) {
-    constexpr std::size_t kStackLength = 64;
-    if (text.size() < kStackLength) {
-        char terminated[kStackLength];
-        text.copy(terminated, text.size());
-        terminated[text.size()] = '\0';
-        return read(terminated);
+// Whether a number that std::from_chars found out of range overflows (else it
+// underflows): the power of its base at its first significant digit is positive. `text`
+// starts at the number's first digit or point (after "0x" for a hexadecimal one).
+bool Overflows(std::string_view text, bool hexadecimal) {
+    const auto isDigit = hexadecimal ? IsHexDigit : IsDigit;
+    const char exponentMark = hexadecimal ? 'p' : 'e';
+    std::size_t at = 0;
+    long long power = 0;
+    bool significant = false;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        if (text[at] != '0') significant = true;
+        if (significant) ++power;
     }
-    const std::string terminated(text);
-    return read(terminated.c_str());
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && isDigit(text[at]); ++at) {
+            if (significant) continue;
+            --power;
+            if (text[at] != '0') significant = true;
+        }
+    }
+    if (at < text.size() && (text[at] | 0x20) == exponentMark) {
+        // Digits beyond the range of the exponent stop at its limit, which is far enough.
+        long long exponent = 0;
+        const std::size_t digits = at + 1 + (at + 1 < text.size() && text[at + 1] == '+');
+        const auto read = std::from_chars(text.data() + digits, text.data() + text.size(), exponent);
+        if (read.ec == std::errc::result_out_of_range) exponent = text[digits] == '-' ? -1000000 : 1000000;
+        // A binary exponent counts four times less per hexadecimal digit.
+        power = hexadecimal ? power * 4 + exponent : power + exponent;
+    }
+    return power > 0;
+}
+
+// What the C library's strtod reads in the "C" locale from the text, without needing a
+// terminating zero: blanks, a sign, then a decimal or hexadecimal number, an infinity or
+// a NaN, as far as they go; 0 when nothing is a number. Out of range a value becomes an
+// infinity or zero with its sign, as strtod returns it.
+double ReadAsStrtod(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlankInAnyLocale(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    const std::string_view number = text.substr(at);
+    // std::from_chars takes a minus sign of its own, which strtod does not after a sign.
+    if (number.empty() || number[0] == '-') return 0.0;
+    const char* const end = number.data() + number.size();
+    double value = 0;
+    std::from_chars_result result{};
+    const bool hexadecimal = number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X') &&
+                             (IsHexDigit(number[2]) || (number[2] == '.' && number.size() > 3 && IsHexDigit(number[3])));
+    if (hexadecimal) {
+        result = std::from_chars(number.data() + 2, end, value, std::chars_format::hex);
+    } else {
+        result = std::from_chars(number.data(), end, value, std::chars_format::general);
+    }
+    if (result.ec == std::errc::invalid_argument) return 0.0;  // no number: no sign either
+    if (result.ec == std::errc::result_out_of_range) {
+        value = Overflows(number.substr(hexadecimal ? 2 : 0), hexadecimal) ? std::numeric_limits<double>::infinity()
+                                                                             : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+// What atoi reads: (int) of a 64-bit strtol, which stops at the largest value of its type.
+int ReadAsAtoi(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlankInAnyLocale(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;  // of the magnitude of a negative value
+    std::uint64_t magnitude = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
+        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
+    }
+    const std::int64_t value = negative ? (magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
+                                                               : -static_cast<std::int64_t>(magnitude))
+                                        : static_cast<std::int64_t>(std::min(magnitude, kLimit - 1));
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -145,38 +207,40 @@ bool BeginsAsLine(std::string_view piece, char number) {
 // A text whose first two lines are a line 1 and a line 2 has lost its title line: the
 // split would take line 1 for the title and report line 2 as too short, which sends the
 // user looking in the wrong place.
-void RefuseMissingTitle(const TlePieces& pieces, std::string_view afterTitle) {
+std::string RefusalOfShortText(const TlePieces& pieces, std::string_view afterTitle, std::string refusal) {
     if (BeginsAsLine(pieces.title, '1') && BeginsAsLine(afterTitle, '2')) {
-        throw std::invalid_argument(
-            "The element set has no title line: its first lines are line 1 and line 2 "
-            "(a title line, line 1 and line 2 are needed).");
+        return "The element set has no title line: its first lines are line 1 and line 2 "
+               "(a title line, line 1 and line 2 are needed).";
     }
+    return refusal;
 }
 
 }  // namespace
 
-TlePieces SplitTle(std::string_view text) {
+std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal) {
     TlePieces pieces;
     std::size_t next = 0;
     if (!TakeLinePiece(text, 0, pieces.title, next)) {
-        throw std::invalid_argument(
+        refusal =
             "The element set is incomplete: the text ends within its first line "
-            "(a title line, line 1 and line 2 are needed).");
+            "(a title line, line 1 and line 2 are needed).";
+        return std::nullopt;
     }
     const std::string_view afterTitle = text.substr(next);
     if (!TakeLinePiece(text, next, pieces.line1, next)) {
-        RefuseMissingTitle(pieces, afterTitle);
-        throw std::invalid_argument(
-            "The element set is incomplete: the text ends before line 2 begins "
-            "(a title line, line 1 and line 2 are needed).");
+        refusal = RefusalOfShortText(pieces, afterTitle,
+                                     "The element set is incomplete: the text ends before line 2 begins "
+                                     "(a title line, line 1 and line 2 are needed).");
+        return std::nullopt;
     }
     // Line 2 may end one short of its 69 columns: the end of the text counts as its last one.
     const std::size_t available = text.size() - next;
     if (available + 1 < kLine2PieceLength) {
-        RefuseMissingTitle(pieces, afterTitle);
-        throw std::invalid_argument("The element set ends before line 2 is complete: line 2 has " +
-                                    std::to_string(available) + " characters, at least " +
-                                    std::to_string(kLine2PieceLength - 1) + " are needed.");
+        refusal = RefusalOfShortText(pieces, afterTitle,
+                                     "The element set ends before line 2 is complete: line 2 has " +
+                                         std::to_string(available) + " characters, at least " +
+                                         std::to_string(kLine2PieceLength - 1) + " are needed.");
+        return std::nullopt;
     }
     pieces.line2.assign(text.substr(next, std::min(available, kLine2PieceLength)));
     return pieces;
@@ -192,18 +256,13 @@ std::string_view FieldText(std::string_view piece, TleField field) {
 double ReadNumber(std::string_view text) {
     double value = 0;
     if (ReadPlainDecimal(text, value)) return value;
-    return WithTerminatingZero(text, [](const char* terminated) {
-        return strtod_l(terminated, nullptr, CLocale());  // atof is strtod without an end
-    });
+    return ReadAsStrtod(text);  // atof is strtod without an end
 }
 
 int ReadInteger(std::string_view text) {
     int value = 0;
     if (ReadPlainInteger(text, value)) return value;
-    // atoi is (int) strtol; read in the "C" locale, as the desktop sets the user's locale.
-    return WithTerminatingZero(text, [](const char* terminated) {
-        return static_cast<int>(strtol_l(terminated, nullptr, 10, CLocale()));
-    });
+    return ReadAsAtoi(text);
 }
 
 namespace {

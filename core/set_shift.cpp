@@ -1,10 +1,10 @@
-#include "conversion/set_shift.h"
+#include "core/set_shift.h"
 
 #include <cmath>
 #include <limits>
 
-#include "conversion/fixed_format.h"
-#include "conversion/tle_layout.h"
+#include "core/fixed_format.h"
+#include "core/tle_layout.h"
 
 namespace velmora {
 namespace {
@@ -93,6 +93,10 @@ void RollOverOnce(SetShift& shift) {
 }
 
 }  // namespace
+
+std::int64_t ShiftSecondsOf(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+    return (hours * 60 + minutes) * 60 + seconds;
+}
 
 std::int64_t RoundToWholeSeconds(double seconds) {
     const double rounded = seconds >= 0 ? seconds + kHalfSecond : seconds - kHalfSecond;

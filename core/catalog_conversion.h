@@ -3,8 +3,8 @@
 // by the one element-set shift, with fields read strictly (a catalog is data, and a
 // field that is no number is an error, not a zero).
 
-#include "conversion/catalog.h"
-#include "conversion/set_shift.h"
+#include "core/catalog.h"
+#include "core/set_shift.h"
 
 namespace velmora {
 

@@ -1,11 +1,10 @@
-#include "conversion/fixed_format.h"
+#include "core/fixed_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include "conversion/c_library.h"
 
 namespace velmora {
 namespace {
@@ -100,20 +99,6 @@ UInt128 ScaledAndRounded(double magnitude, int precision) {
     return remainder >= half ? whole + 1 : whole;
 }
 
-// The C library prints the exact decimal value; used where no tie can occur (whole
-// numbers of 2^63 and more) and for infinities and NaN.
-std::string PrintWithC(double value, FixedFormat format) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(cLocale);
-    const char* printfFormat = format.zeroPad ? "%0*.*f" : "%*.*f";
-    const int length = std::snprintf(nullptr, 0, printfFormat, format.width, format.precision, value);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::snprintf(text.data(), text.size(), printfFormat, format.width, format.precision, value);
-    text.pop_back();
-    uselocale(previous);
-    return text;
-}
-
 bool TakesFastPath(double value, FixedFormat format) {
     return std::fabs(value) < kExactPathLimit && format.precision <= kMaxExactPrecision;
 }
@@ -200,12 +185,29 @@ std::size_t FormatWhole(double value, FixedFormat format, char* buffer, std::siz
     return Padded(start, end, static_cast<std::size_t>(start - core), format, buffer, capacity);
 }
 
+// std::to_chars prints the exact decimal value, rounded as printf in the "C" locale
+// does; used where no tie can occur (whole numbers of 2^63 and more), for precisions
+// beyond the exact path, and for infinities and NaN (which are padded with blanks).
+std::string PrintWithToChars(double value, FixedFormat format) {
+    // The longest fixed text of a double: 309 whole digits, a point and the precision.
+    const std::size_t capacity = 330 + static_cast<std::size_t>(std::max(format.precision, 0));
+    std::string digits(capacity, '\0');
+    const auto printed = std::to_chars(digits.data(), digits.data() + capacity, value, std::chars_format::fixed,
+                                       std::max(format.precision, 0));
+    digits.resize(static_cast<std::size_t>(printed.ptr - digits.data()));
+    if (!std::isfinite(value)) format.zeroPad = false;
+    std::string text(std::max(digits.size(), static_cast<std::size_t>(std::max(format.width, 0))), '\0');
+    char* const end = digits.data() + digits.size();
+    Padded(digits.data(), end, 0, format, text.data(), text.size());
+    return text;
+}
+
 }  // namespace
 
 std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::size_t capacity) {
     if (format.precision == 0 && std::fabs(value) < kExactWholeLimit) return FormatWhole(value, format, buffer, capacity);
     if (!TakesFastPath(value, format)) {
-        const std::string text = PrintWithC(value, format);
+        const std::string text = PrintWithToChars(value, format);
         text.copy(buffer, std::min(capacity, text.size()));
         return text.size();
     }
@@ -216,7 +218,7 @@ std::size_t FormatFixed(double value, FixedFormat format, char* buffer, std::siz
 }
 
 std::string FormatFixed(double value, FixedFormat format) {
-    if (!TakesFastPath(value, format)) return PrintWithC(value, format);
+    if (!TakesFastPath(value, format)) return PrintWithToChars(value, format);
     char text[kCoreCapacity];
     const std::size_t length = FormatFixed(value, format, text, sizeof text);
     if (length <= sizeof text) return std::string(text, length);

@@ -1,8 +1,9 @@
+#include "core/epoch_text.h"
+
 #include <cmath>
 
-#include "conversion/fixed_format.h"
-#include "conversion/tle_conversion.h"
-#include "conversion/tle_layout.h"
+#include "core/fixed_format.h"
+#include "core/tle_layout.h"
 
 namespace velmora {
 namespace {
@@ -14,11 +15,6 @@ constexpr double kHundredthsPerSecond = 100.0;
 constexpr double kHalfDay = 0.5;  // "%03.0f" of day - 0.5 gives the day that has begun
 
 }  // namespace
-
-void FormatEpochText(ConversionState& state) {
-    state.m_dEpochDay = AfterEpochDisplay(state.m_dEpochDay);
-    state.m_strEpochText = EpochText(state.m_dEpochDay);
-}
 
 std::string EpochText(double day) {
     std::string text = FormatFixed(day - kHalfDay, kDayOfYearFormat);

@@ -1,8 +1,8 @@
-#include "conversion/tle_checksum.h"
+#include "core/tle_checksum.h"
 
 #include <algorithm>
 
-#include "conversion/tle_layout.h"
+#include "core/tle_layout.h"
 
 namespace velmora {
 namespace {
@@ -40,8 +40,10 @@ void FixChecksum(char* line, std::size_t length) {
     line[kChecksumColumn - 1] = ExpectedChecksum(std::string_view(line, length));
 }
 
-ElementLines FindElementLines(std::string_view text) {
-    const TlePieces pieces = SplitTle(text);
+std::optional<ElementLines> FindElementLines(std::string_view text, std::string& refusal) {
+    const std::optional<TlePieces> split = SplitTle(text, refusal);
+    if (!split) return std::nullopt;
+    const TlePieces& pieces = *split;
     const std::size_t line1Start = pieces.title.size();
     const std::size_t line2Start = line1Start + pieces.line1.size();
     // The line 2 piece is 69 characters whatever they are: a shorter line 2 brings its
@@ -57,11 +59,11 @@ ElementLines FindElementLines(std::string_view text) {
                         text.substr(line2Start, line2End - line2Start)};
 }
 
-void FixChecksums(std::string& text) { FixChecksums(text, text); }
-
 void FixChecksums(std::string& adjusted, std::string_view loaded) {
-    const ElementLines lines = FindElementLines(loaded);
-    for (const std::string_view line : {lines.line1, lines.line2}) {
+    std::string refusal;
+    const std::optional<ElementLines> lines = FindElementLines(loaded, refusal);
+    if (!lines) return;
+    for (const std::string_view line : {lines->line1, lines->line2}) {
         const auto offset = static_cast<std::size_t>(line.data() - loaded.data());
         if (offset >= adjusted.size()) continue;
         FixChecksum(adjusted.data() + offset, std::min(line.size(), adjusted.size() - offset));

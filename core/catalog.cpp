@@ -1,4 +1,4 @@
-#include "conversion/catalog.h"
+#include "core/catalog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -20,8 +20,7 @@ struct ClockReading {
     std::int32_t year = 0;  // last two digits of the UTC year
 };
 
-// Nothing when the instant cannot be broken down as a UTC date.
-std::optional<ClockReading> ComposeClockReading(std::int64_t secondsSince1970);
+ClockReading ComposeClockReading(std::int64_t secondsSince1970);
 void PublishClockReading(const ClockReading& reading);
 
 // The source of "now", seconds since 1970-01-01 00:00:00 UTC; injectable for tests.
@@ -39,18 +38,5 @@ struct ClockFields {
 };
 ClockFields ReadClockFields(const std::string& reading);
 
-// An instant as seconds since 1970 and the nanoseconds into the second that follow.
-struct UtcInstant {
-    std::int64_t seconds = 0;
-    std::int32_t nanoseconds = 0;  // 0 to 999999999
-};
-// "YYYY-MM-DDTHH:MM:SS[.fraction]" followed by "Z" or "+00:00", with 1 to 9 digits of
-// fraction. `instant` is nothing when the text is malformed; `leapSecond` tells that it
-// named second 60, which a count of seconds since 1970 does not hold.
-struct InstantReading {
-    std::optional<UtcInstant> instant;
-    bool leapSecond = false;
-};
-InstantReading ParseUtcInstant(const std::string& text);
 
 }  // namespace velmora

@@ -70,6 +70,9 @@ struct SetShift {
     bool outsideItsYear = false;  // the change was more than a year: the day lies outside 1 to 365 or 366
 };
 
+// The whole-second time change of hours, minutes and seconds, each with its own sign.
+std::int64_t ShiftSecondsOf(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
+
 SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading);
 
 // The RAAN read, turned with the Earth through the time change and brought within

@@ -4,22 +4,27 @@
 // the form only through ConversionForm.
 
 #include <cstdint>
+#include <stdexcept>
 
-#include "conversion/conversion_form.h"
-#include "conversion/conversion_state.h"
-#include "conversion/set_shift.h"
+#include "form/conversion_form.h"
+#include "form/conversion_state.h"
+#include "core/set_shift.h"
 
 namespace velmora {
+
+// The loaded text is no element set that a conversion can take; the message tells the
+// user why. It leaves the conversion and its caller, whose later steps do not run.
+class ElementSetRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Moves m_dEpochDay forward by 1e-8 day and sets m_strEpochText to DDD:hh:mm:ss.cc.
 void FormatEpochText(ConversionState& state);
 
-// DDD:hh:mm:ss.cc of this day of year, as FormatEpochText shows it after its nudge.
-std::string EpochText(double epochDay);
-
 // Shifts the loaded element set by the user's time change (or, in real-time mode, by
-// m_dRealTimeDeltaDays) and shows the result. Throws std::invalid_argument when the
-// loaded text is too short for an element set.
+// m_dRealTimeDeltaDays) and shows the result. Throws ElementSetRefused when the loaded
+// text is too short for an element set.
 void ConvertTle(ConversionState& state, ConversionForm& form);
 
 // Measures from the loaded epoch to the clock reading and converts in real-time mode.

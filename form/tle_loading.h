@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_form.h"
-#include "conversion/conversion_state.h"
+#include "form/conversion_form.h"
+#include "form/conversion_state.h"
 
 namespace velmora {
 
@@ -28,7 +28,7 @@ bool IsRecognizedTleName(const std::string& path);
 // - Its name is refused: kNotRecognizedMessage goes into the element-set field.
 // - It opens but cannot be read, or is larger than kMaxFormFileBytes: the reason is
 //   shown and the state stays exactly as it was.
-// Conversion errors (std::invalid_argument) reach the caller.
+// ElementSetRefused from the conversion reaches the caller.
 void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path);
 
 // The Open command: pull, ask for a file, load it.
