@@ -7,6 +7,7 @@ set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 NORMAL-VELMORA-CLI OTHER-VELMORA-CLI" >&2; exit 2; }
 normal=$1 other=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/same_output.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -35,21 +36,11 @@ changes=(
   "--now 2026-12-16T01:02:03Z"
 )
 inputs=("$work/catalog.tle" "$here"/../fuzz/corpus/*)
-compared=0
 for input in "${inputs[@]}"; do
   for change in "${changes[@]}"; do
     for mode in "" "--json" "--all" "--all --json"; do
       # shellcheck disable=SC2086  # the options are words on purpose
-      set -- $change $mode "$input"
-      "$normal" "$@" >"$work/normal.out" 2>"$work/normal.err" && status=0 || status=$?
-      "$other" "$@" >"$work/other.out" 2>"$work/other.err" && other_status=0 || other_status=$?
-      if [ "$status" != "$other_status" ] || ! cmp -s "$work/normal.out" "$work/other.out" ||
-         ! cmp -s "$work/normal.err" "$work/other.err"; then
-        echo "the builds differ on: velmora-cli $* (exit $status and $other_status)" >&2
-        diff <(cat "$work/normal.out" "$work/normal.err") <(cat "$work/other.out" "$work/other.err") | head -5 >&2 || true  # head may close the pipe first
-        exit 1
-      fi
-      compared=$((compared + 1))
+      same_output "$work" "$normal" "$other" $change $mode "$input"
     done
   done
 done

@@ -15,10 +15,12 @@ trap 'rm -rf "$work"' EXIT
 export VELMORA_WINE_RETRIES=$work/wine-retries.log
 run_windows() { bash "$here/wine_run.sh" "$windows" "$@"; }
 
-# The Windows program as one command, for the comparison of the two Linux builds.
-printf '#!/bin/sh\nexec bash %q %q "$@"\n' "$here/wine_run.sh" "$windows" >"$work/velmora-cli-wine"
-chmod +x "$work/velmora-cli-wine"
-bash "$here/../same_conversions.sh" "$linux" "$work/velmora-cli-wine"
+# The Windows program as one command.
+wine_cli=$work/velmora-cli-wine
+printf '#!/bin/sh\nexec bash %q %q "$@"\n' "$here/wine_run.sh" "$windows" >"$wine_cli"
+chmod +x "$wine_cli"
+bash "$here/../same_conversions.sh" "$linux" "$wine_cli"
+source "$here/../same_output.sh"
 
 /usr/bin/python3 - "$work" <<'PY'
 import sys
@@ -44,18 +46,7 @@ PY
 non_ascii="$work/Bahnelemente-Spätzle-衛星.tle"
 cp "$work/crlf.tle" "$non_ascii"
 
-compared=0
-same() {  # the two programs' standard output, standard error and status for the same arguments
-  "$linux" "$@" >"$work/linux.out" 2>"$work/linux.err" && status=0 || status=$?
-  run_windows "$@" >"$work/windows.out" 2>"$work/windows.err" && windows_status=0 || windows_status=$?
-  if [ "$status" != "$windows_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out" ||
-     ! cmp -s "$work/linux.err" "$work/windows.err"; then
-    echo "velmora-cli.exe differs from velmora-cli on: $* (exit $status and $windows_status)" >&2
-    diff <(cat "$work/linux.out" "$work/linux.err") <(cat "$work/windows.out" "$work/windows.err") | head -5 >&2 || true  # head may close the pipe first
-    exit 1
-  fi
-  compared=$((compared + 1))
-}
+same() { same_output "$work" "$linux" "$wine_cli" "$@"; }
 for input in "$work/lf.tle" "$work/crlf.tle" "$non_ascii"; do
   for mode in "--form" "--form --json" "--json" "--fix-checksums"; do
     # shellcheck disable=SC2086  # the options are words on purpose
