@@ -491,12 +491,12 @@ MeanElements ReadBack(const WrittenFields& fields, const FieldDecimals& decimals
 }
 
 std::string FixedDecimal(std::int64_t count, int decimals) {
-    std::string digits = std::to_string(count);
+    const std::string digits = std::to_string(count);
     if (decimals <= 0) return digits;
     const std::size_t places = static_cast<std::size_t>(decimals);
-    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    digits.insert(digits.size() - places, ".");
-    return digits;
+    const std::string padded = digits.size() > places ? digits : std::string(places + 1 - digits.size(), '0') + digits;
+    const std::size_t point = padded.size() - places;
+    return padded.substr(0, point) + "." + padded.substr(point);
 }
 
 RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& shifted, std::int64_t shiftSeconds,

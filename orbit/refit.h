@@ -69,6 +69,9 @@ struct RefitResult {
     double resolutionM = 0.0;       // how far apart the fields' last digits put two states (deep space)
 };
 
+// A pass over a catalogue asks IsDeepSpaceLine2 first and reads and refits only the
+// deep-space sets; RefitShiftedSet makes the same decision as its own first step.
+//
 // `original`: the set as read. `shifted`: the plain shift of it as read back from its
 // text (new epoch, turned RAAN, the rest as the original). `shiftSeconds`: the delay; the
 // turn is shiftSeconds times the plain shift's RAAN rate. Drag terms and epoch stay as in

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
-#include <string>
+#include <cstdint>
 
 namespace velmora::orbit {
 namespace {
@@ -479,39 +479,59 @@ void ApplyDeepSpacePeriodics(const Propagator::Terms& k, double t, Perturbed& p)
     p.argpp = xls - p.mp - cosip * p.nodep;
 }
 
+// Digits only, blanks counting as zeros (old sets leave leading zeros blank).
+std::optional<std::int64_t> ReadDigits(std::string_view field) {
+    std::int64_t value = 0;
+    for (const char c : field) {
+        if (c == ' ') value *= 10;
+        else if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+        else return std::nullopt;
+    }
+    return value;
+}
+
 // An implied-decimal field such as " 16538-3" or "-11606-4": a sign, five digits after an
 // implied decimal point, and a one-digit power of ten with its sign.
 std::optional<double> ReadImpliedDecimal(std::string_view field) {
+    constexpr double kFiveDigits = 1e5;
     const auto isSign = [](char c) { return c == ' ' || c == '+' || c == '-'; };
     if (field.size() != 8 || !isSign(field[0]) || !isSign(field[6]) || field[7] < '0' || field[7] > '9') {
         return std::nullopt;
     }
-    std::string mantissa = field[0] == '-' ? "-0." : "0.";
-    for (const char c : field.substr(1, 5)) {
-        if (c == ' ') mantissa += '0';  // old sets leave leading zeros blank
-        else if (c >= '0' && c <= '9') mantissa += c;
-        else return std::nullopt;
-    }
-    double value = 0.0;
-    std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), value);
+    const auto digits = ReadDigits(field.substr(1, 5));
+    if (!digits) return std::nullopt;
+    const double mantissa = static_cast<double>(*digits) / kFiveDigits;
     const int exponent = (field[6] == '-' ? -1 : 1) * (field[7] - '0');
-    return value * std::pow(10.0, exponent);
+    return (field[0] == '-' ? -mantissa : mantissa) * std::pow(10.0, exponent);
 }
 
-// A fixed-column decimal field with optional blanks around it.
+// Seven digits with the decimal point assumed before them (the eccentricity).
+std::optional<double> ReadAssumedDecimal(std::string_view field) {
+    constexpr double kSevenDigits = 1e7;
+    const auto digits = ReadDigits(field);
+    if (!digits || field.size() != 7) return std::nullopt;
+    return static_cast<double>(*digits) / kSevenDigits;
+}
+
+// A fixed-column decimal field with blanks around it.
 std::optional<double> ReadDecimal(std::string_view field) {
     while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
     while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    if (!field.empty() && field.front() == '+') field.remove_prefix(1);  // from_chars takes no '+'
     if (field.empty()) return std::nullopt;
-    std::string text(field);
-    // from_chars takes neither a leading '+' nor a missing zero before the point.
-    if (text[0] == '+') text.erase(0, 1);
-    if (!text.empty() && text[0] == '.') text.insert(0, "0");
-    else if (text.size() > 1 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
     return value;
+}
+
+// The last columns read of each line.
+constexpr std::size_t kLine1Length = 61;
+constexpr std::size_t kLine2Length = 63;
+
+// Columns are counted from 1, as the format counts them.
+std::string_view Field(std::string_view line, std::size_t first, std::size_t last) {
+    return line.substr(first - 1, last - first + 1);
 }
 
 }  // namespace
@@ -778,12 +798,22 @@ Propagation Propagator::At(double t) const {
     return out;
 }
 
+std::optional<bool> IsDeepSpaceLine2(std::string_view line2) {
+    if (line2.size() < kLine2Length) return std::nullopt;
+    const auto incl = ReadDecimal(Field(line2, 9, 16));
+    const auto ecc = ReadAssumedDecimal(Field(line2, 27, 33));
+    const auto n = ReadDecimal(Field(line2, 53, 63));
+    if (!incl || !ecc || !n) return std::nullopt;
+    MeanElements e;
+    e.inclinationDeg = *incl;
+    e.eccentricity = *ecc;
+    e.meanMotionRevPerDay = *n;
+    return IsDeepSpace(e);
+}
+
 std::optional<MeanElements> ReadTleLines(std::string_view line1, std::string_view line2) {
-    if (line1.size() < 61 || line2.size() < 63) return std::nullopt;
-    // Columns are counted from 1, as the format counts them.
-    const auto field = [](std::string_view line, std::size_t first, std::size_t last) {
-        return line.substr(first - 1, last - first + 1);
-    };
+    if (line1.size() < kLine1Length || line2.size() < kLine2Length) return std::nullopt;
+    const auto field = Field;
     MeanElements e;
     const std::string_view year = field(line1, 19, 20);
     if ((year[0] != ' ' && (year[0] < '0' || year[0] > '9')) || year[1] < '0' || year[1] > '9') return std::nullopt;
@@ -795,7 +825,7 @@ std::optional<MeanElements> ReadTleLines(std::string_view line1, std::string_vie
     const auto bstar = ReadImpliedDecimal(field(line1, 54, 61));
     const auto incl = ReadDecimal(field(line2, 9, 16));
     const auto raan = ReadDecimal(field(line2, 18, 25));
-    const auto ecc = ReadDecimal("0." + std::string(field(line2, 27, 33)));
+    const auto ecc = ReadAssumedDecimal(field(line2, 27, 33));
     const auto argp = ReadDecimal(field(line2, 35, 42));
     const auto ma = ReadDecimal(field(line2, 44, 51));
     const auto n = ReadDecimal(field(line2, 53, 63));

@@ -52,6 +52,11 @@ struct Propagation {
 // motion with the eccentricity and inclination. Cheap: no initialisation.
 bool IsDeepSpace(const MeanElements& elements);
 
+// The same test straight from an element set's line 2 (inclination, eccentricity and mean
+// motion columns), for a pass over a catalogue that leaves near-Earth sets alone without
+// reading the rest. Nothing if one of the three fields is not a number.
+std::optional<bool> IsDeepSpaceLine2(std::string_view line2);
+
 // One element set initialised for propagation. Propagating does not change it: every
 // call starts from the epoch, and the resonance integration takes the same steps as a
 // propagator that keeps its last step would.

@@ -143,7 +143,8 @@ TEST(Sgp4Verification, EverySetAndTimeAgreesWithTheExpectedStates) {
               << " runs stop with an error; largest difference " << worstKm << " (km, km/s)\n";
 }
 
-// The deep-space decision without initialisation is the one the propagator makes.
+// The deep-space decision without initialisation, from the elements or from line 2 alone,
+// is the one the propagator makes.
 TEST(Sgp4Verification, DeepSpaceDecisionMatchesThePropagators) {
     const std::vector<VerificationSet> sets = ReadVerificationSets(std::string(VELMORA_SGP4_DATA) + "/SGP4-VER.TLE");
     ASSERT_FALSE(sets.empty());
@@ -152,6 +153,7 @@ TEST(Sgp4Verification, DeepSpaceDecisionMatchesThePropagators) {
         const auto elements = ReadTleLines(set.line1, set.line2);
         ASSERT_TRUE(elements);
         EXPECT_EQ(IsDeepSpace(*elements), Propagator(*elements).DeepSpace()) << set.line1;
+        EXPECT_EQ(IsDeepSpaceLine2(set.line2), IsDeepSpace(*elements)) << set.line2;
         deep += IsDeepSpace(*elements);
     }
     EXPECT_GT(deep, 0);
