@@ -269,6 +269,7 @@ struct Layout {
     std::array<FieldRange, kFields> ranges{};
 };
 
+// Only for decimals that DecimalsSupported accepts.
 Layout MakeLayout(const FieldDecimals& d) {
     Layout layout;
     layout.decimals = {d.inclination, d.raan, d.eccentricity, d.argPerigee, d.meanAnomaly, d.meanMotion};
@@ -313,7 +314,9 @@ WrittenFields ToFields(const Counts& c) { return {c[0], c[1], c[2], c[3], c[4], 
 MeanElements ReadCounts(const Counts& counts, const Layout& layout, const MeanElements& shifted) {
     MeanElements e = shifted;
     const auto value = [&](Field f) {
-        return static_cast<double>(counts[f]) / kPowersOfTen[layout.decimals[f]];
+        const int decimals = layout.decimals[f];
+        if (decimals < 0 || decimals > kMostDecimals) return std::numeric_limits<double>::quiet_NaN();
+        return static_cast<double>(counts[f]) / kPowersOfTen[decimals];
     };
     e.inclinationDeg = value(kInclination);
     e.raanDeg = value(kRaan);
@@ -461,7 +464,7 @@ bool DecimalsSupported(const FieldDecimals& d) {
     return d.meanMotionBelow > 0.0 && d.meanMotionBelow * kPowersOfTen[d.meanMotion] < 9e15;
 }
 
-// How far apart the fields' last digits put two states at radius r: the largest move
+// What the fields can resolve at radius r: the largest move
 // that half a last unit of one field makes. Half a unit of an angle moves the satellite
 // by r times that angle; of the eccentricity by up to about 2r times it (the along-track
 // term 2e sin M); of the mean motion by 2/3 r times its relative change (the radius).
@@ -487,16 +490,22 @@ std::string Metres(double km) {
 MeanElements ReadBack(const WrittenFields& fields, const FieldDecimals& decimals, const MeanElements& shifted) {
     const Counts counts = {fields.inclination, fields.raan,        fields.eccentricity,
                            fields.argPerigee,  fields.meanAnomaly, fields.meanMotion};
-    return ReadCounts(counts, MakeLayout(decimals), shifted);
+    Layout layout;
+    layout.decimals = {decimals.inclination, decimals.raan,        decimals.eccentricity,
+                       decimals.argPerigee,  decimals.meanAnomaly, decimals.meanMotion};
+    return ReadCounts(counts, layout, shifted);
 }
 
 std::string FixedDecimal(std::int64_t count, int decimals) {
-    const std::string digits = std::to_string(count);
-    if (decimals <= 0) return digits;
+    // The magnitude as unsigned, so that the most negative count has one too.
+    const std::uint64_t magnitude = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    const std::string digits = std::to_string(magnitude);
+    const std::string sign = count < 0 ? "-" : "";
+    if (decimals <= 0) return sign + digits;
     const std::size_t places = static_cast<std::size_t>(decimals);
     const std::string padded = digits.size() > places ? digits : std::string(places + 1 - digits.size(), '0') + digits;
     const std::size_t point = padded.size() - places;
-    return padded.substr(0, point) + "." + padded.substr(point);
+    return sign + padded.substr(0, point) + "." + padded.substr(point);
 }
 
 RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& shifted, std::int64_t shiftSeconds,
@@ -580,8 +589,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     }
     result.outcome = RefitOutcome::Refitted;
     if (const double fitKm = std::sqrt(fit.evaluation.cost); fitKm > resolutionKm) {
-        result.reason = "the target is out of the model's reach at the new epoch: the nearest fit lies " + Metres(fitKm) +
-                        " from it";
+        result.reason = "the target is out of the model's reach at the new epoch: the nearest fit misses its position "
+                        "and scaled velocity by " + Metres(fitKm);
     }
     result.fields = ToFields(written.counts);
     result.writtenDistanceM = written.evaluation.positionKm * kMetresPerKm;

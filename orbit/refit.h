@@ -60,13 +60,17 @@ enum class NearEarthDistance { Skip, Measure };
 
 struct RefitResult {
     RefitOutcome outcome = RefitOutcome::NearEarth;
-    std::string reason;     // why a deep-space set was not refitted, for a warning; empty otherwise
+    // For a warning: why a deep-space set was not refitted, or how far a refitted one stays
+    // from a target out of the model's reach. Empty otherwise.
+    std::string reason;
     WrittenFields fields;   // only with RefitOutcome::Refitted
     // Distances from the turned original state at the new epoch, metres. NaN where not
     // measured; infinite for a plain shift that does not propagate at its new epoch.
     double plainDistanceM = 0.0;    // the plain shift's
     double writtenDistanceM = 0.0;  // what is written: the fitted set's, or the plain shift's again
-    double resolutionM = 0.0;       // how far apart the fields' last digits put two states (deep space)
+    // What the fields can resolve at the target's radius: the largest move that half a last
+    // unit of one field makes (deep space only). Closer than this, a set is left as it is.
+    double resolutionM = 0.0;
 };
 
 // A pass over a catalogue asks IsDeepSpaceLine2 first and reads and refits only the
@@ -82,11 +86,12 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
 
 // The elements a reader gets from the fitted fields written with these decimals: each
 // count over its power of ten, a correctly rounded division, which equals strtod of the
-// printed text. Epoch and drag terms come from `shifted`.
+// printed text. Epoch and drag terms come from `shifted`; a field whose decimals lie
+// outside 0-15 reads as NaN.
 MeanElements ReadBack(const WrittenFields& fields, const FieldDecimals& decimals, const MeanElements& shifted);
 
 // A count as the decimal text it stands for: FixedDecimal(516416, 4) is "51.6416",
-// FixedDecimal(6703, 7) is "0.0006703". Non-negative counts.
+// FixedDecimal(6703, 7) is "0.0006703", FixedDecimal(-5, 2) is "-0.05".
 std::string FixedDecimal(std::int64_t count, int decimals);
 
 }  // namespace velmora::orbit

@@ -184,6 +184,8 @@ TEST(FixedDecimal, WritesTheCountsDigitsWithItsPoint) {
     EXPECT_EQ(FixedDecimal(3599999, 4), "359.9999");
     EXPECT_EQ(FixedDecimal(100271234, 8), "1.00271234");
     EXPECT_EQ(FixedDecimal(7, 0), "7");
+    EXPECT_EQ(FixedDecimal(-5, 2), "-0.05");
+    EXPECT_EQ(FixedDecimal(-123456, 4), "-12.3456");
 }
 
 // What the refit evaluates is what a reader of the printed text gets.
