@@ -1,0 +1,99 @@
+#pragma once
+// The element sets and delays the refit is tried on, and the two steps around it: the
+// plain shift (velmora's own) and the writing of the refitted fields into the lines.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/set_shift.h"
+#include "core/tle_checksum.h"
+#include "orbit/refit.h"
+
+namespace velmora::orbit::testing {
+
+struct RefitSet {
+    const char* name;
+    const char* line1;
+    const char* line2;
+};
+
+// Deep-space sets of the kinds a delayed launch puts up.
+inline const RefitSet kDeepSpaceSets[] = {
+    {"transfer orbit from a 6 degree site",
+     "1 57321U 23101B   23187.91666667  .00001234  00000-0  45123-3 0  9991",
+     "2 57321   6.0123 178.4321 7301234 178.0123  10.2345  2.25678901   128"},
+    {"transfer orbit from a 27 degree site",
+     "1 58102U 23159B   23280.12345678  .00000567  00000-0  21987-3 0  9995",
+     "2 58102  27.0012 312.7654 7283456 179.9876 355.4321  2.27812345   456"},
+    {"transfer orbit from a 51.6 degree site",
+     "1 59871U 24078C   24096.54321098 -.00000123  00000-0 -12345-4 0  9991",
+     "2 59871  51.6123  45.6789 7012345 250.4321 100.1234  2.41234567  1329"},
+    {"geostationary",
+     "1 55841U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996",
+     "2 55841   0.0512  85.1234 0001987 301.2345 150.1234  1.00271234 12345"},
+    {"geostationary, inclination and eccentricity near zero",
+     "1 56123U 23088A   25012.87654321  .00000089  00000-0  00000+0 0  9990",
+     "2 56123   0.0300 301.5432 0000150  12.3456 200.9876  1.00273812  4568"},
+    {"Molniya",
+     "1 49911U 21087A   24333.21098765  .00000156  00000-0  12345-3 0  9995",
+     "2 49911  62.8712 263.4567 7236541 268.3456  15.6789  2.00612345 23450"},
+    {"Tundra",
+     "1 50321U 21118A   25045.67890123 -.00000054  00000-0  00000+0 0  9995",
+     "2 50321  63.2012  42.1234 2665432 270.1234  88.7654  1.00273456 15675"},
+    {"navigation, half a day",
+     "1 48859U 21054A   24150.44556677  .00000012  00000-0  00000+0 0  9994",
+     "2 48859  55.1234 178.9876 0078123  45.6789 314.5678  2.00563456 22348"},
+    {"navigation, fourteen hours",
+     "1 59598U 24079B   25077.11223344 -.00000067  00000-0  00000+0 0  9992",
+     "2 59598  56.9876 322.4455 0004567 301.2233  58.7766  1.70475678 13457"},
+    {"apogee 400,000 km, near perigee",
+     "1 60123U 24112A   24300.99887766  .00000345  00000-0  32109-3 0  9991",
+     "2 60123  28.7654  10.9876 9657123 200.1234   2.3456  0.09457123   238"},
+    {"apogee 400,000 km, near apogee",
+     "1 60457U 24139B   24210.45678912  .00000102  00000-0  11234-3 0  9999",
+     "2 60457  51.8123 233.4567 9648765  15.4321 179.8765  0.09534567    41"},
+};
+
+// Minutes, hours and days, both ways.
+inline const std::int64_t kDelaysSeconds[] = {600, -2400, 10800, -25200, 172800, -777600};
+
+// A satellite closer than this to the target, or within one arc-second of it as seen
+// from the Earth's centre, is where the delayed launch puts it.
+constexpr double kToleranceM = 100.0;
+constexpr double kArcSecond = 4.84813681109536e-6;  // rad
+inline double ToleranceM(double radiusM) { return std::max(kToleranceM, radiusM * kArcSecond); }
+
+struct Lines {
+    std::string line1, line2;
+};
+
+// The plain shift as velmora-cli makes it, with the checksums rewritten.
+inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
+    Lines shifted = original;
+    ShiftElementSet(SetLines{shifted.line1.data(), shifted.line1.size(), shifted.line2.data(), shifted.line2.size()},
+                    TimeChange::Of(seconds), FieldReading::PlainDecimals);
+    FixChecksum(shifted.line1.data(), shifted.line1.size());
+    FixChecksum(shifted.line2.data(), shifted.line2.size());
+    return shifted;
+}
+
+// Line 2 with the refitted fields written in, right-aligned in their columns as an
+// element set prints them; the eccentricity without its decimal point.
+inline std::string WriteFields(std::string line2, const WrittenFields& f) {
+    const auto put = [&](std::size_t firstColumn, std::size_t width, const std::string& text) {
+        line2.replace(firstColumn - 1, width, std::string(width - text.size(), ' ') + text);
+    };
+    put(9, 8, FixedDecimal(f.inclination, 4));
+    put(18, 8, FixedDecimal(f.raan, 4));
+    char eccentricity[8];
+    std::snprintf(eccentricity, sizeof eccentricity, "%07lld", static_cast<long long>(f.eccentricity));
+    put(27, 7, eccentricity);
+    put(35, 8, FixedDecimal(f.argPerigee, 4));
+    put(44, 8, FixedDecimal(f.meanAnomaly, 4));
+    put(53, 11, FixedDecimal(f.meanMotion, 8));
+    FixChecksum(line2.data(), line2.size());
+    return line2;
+}
+
+}  // namespace velmora::orbit::testing
