@@ -30,7 +30,11 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // Keeps the window's size and minimum size within the work area of its display.
+    void KeepWithinDisplay();
+
     CQuenDoc& m_document;
     CClockToolBar m_wndToolBar;
     CQuenView* m_view = nullptr;
+    int m_nMinClientWidth = -1;
 };

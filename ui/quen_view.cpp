@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
@@ -133,6 +134,8 @@ void CQuenView::OnInitialUpdate() {
         wxSize size = top->GetSize();
         if (client.x > form.x) size.x -= client.x - form.x;
         if (client.y > form.y) size.y -= client.y - form.y;
+        // Never larger than the work area of the display: there the view scrolls.
+        size.DecTo(wxDisplay(top).GetClientArea().GetSize());
         if (size != top->GetSize()) top->SetSize(size);
     }
 

@@ -45,11 +45,17 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
 // One run of a program, killed if the test leaves it running.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& arguments) {
+    // `errorsTo`: a file that takes the program's standard error.
+    explicit Program(const std::vector<std::string>& arguments, const std::string& errorsTo = "") {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!errorsTo.empty())
+            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
         if (m_pid > 0 && !m_status) {
@@ -226,6 +232,27 @@ TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
     const auto status = program.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
+}
+
+// The toolkit reports every call it takes for wrong on standard error (Gtk-CRITICAL,
+// Gtk-WARNING, GLib-...): a start, with a window manager framing the window or without
+// one, and File > Exit make none.
+TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
+    const std::string errors = m_folder.Path("stderr.txt");
+    Program program({VELMORA_APP_PATH, m_folder.Write("iss.tle", velmora::testing::kWorkedExample)}, errors);
+    ASSERT_GT(program.Pid(), 0);
+    const auto mainWindow = program.WaitForWindow("^Velmora$");
+    ASSERT_TRUE(mainWindow) << "the main window did not show";
+    ASSERT_TRUE(WaitFor([&] { return velmora::testing::IsFramed(*mainWindow); }));
+    ASSERT_TRUE(Focus(*mainWindow));
+    ASSERT_TRUE(Keys("alt+f x"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    std::istringstream lines(ReadBytes(errors));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
+        EXPECT_EQ(line.find("GLib"), std::string::npos) << line;
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+    }
 }
 
 // After a save through the toolkit's dialog, File > Exit ends the process once the
