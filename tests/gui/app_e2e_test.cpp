@@ -255,6 +255,21 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     }
 }
 
+// A file name is the bytes the system passed, whatever the locale: under LANG=C a name
+// beyond ASCII still names its file, which loads (a missing file shows only a box).
+TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsUnderTheCLocale) {
+    const std::string input = m_folder.Write("\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",
+                                             velmora::testing::kWorkedExample);
+    ::setenv("LANG", "C", 1);
+    ::setenv("LC_ALL", "C", 1);
+    Program program({VELMORA_APP_PATH, input});
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANG");
+    ASSERT_GT(program.Pid(), 0);
+    EXPECT_TRUE(program.WaitForWindow("^Velmora$")) << "the main window did not show";
+    EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+}
+
 // After a save through the toolkit's dialog, File > Exit ends the process once the
 // program's settings are written: the desktop's recent-files list, which the dialog has
 // already updated, is not written all over again on the way out (that rewrite, with its

@@ -13,6 +13,16 @@ TEST(FormText, EveryByteButZeroSurvivesATripThroughATextField) {
     EXPECT_EQ(WxToBytes(wxString::FromUTF8("a\xE2\x82\xAC" "b")), "a?b");  // the euro sign has no byte
 }
 
+TEST(FormText, AFileNameFromTheSystemComesBackAsTheSameBytes) {
+    const std::string kNames[] = {
+        "/tmp/sat.tle",
+        "/tmp/\xc3\x9cn\xc3\xaf\x63\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",  // UTF-8
+        "/tmp/caf\xe9.tle",  // Latin-1: not UTF-8 at all
+    };
+    for (const std::string& name : kNames) EXPECT_EQ(PathToBytes(PathFromBytes(name)), name);
+    EXPECT_EQ(PathFromBytes(kNames[1]), wxString::FromUTF8(kNames[1]));  // and shows as the characters it spells
+}
+
 TEST(FormText, IntegerFieldsAreReadFromTheirFirst63Characters) {
     EXPECT_EQ(ParseLeadingInteger(std::string(61, ' ') + "12"), 12);
     EXPECT_EQ(ParseLeadingInteger(std::string(62, ' ') + "12"), 1);
