@@ -270,6 +270,25 @@ TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsUnderTheCLocale) {
     EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
 }
 
+// A message naming a long path wraps within a box of sensible width.
+TEST_F(EndToEndTest, AMessageWithALongPathWrapsInABoxOfSensibleWidth) {
+    std::string missing = m_folder.Root().string();
+    for (int level = 0; level < 6; ++level) missing += "/a-folder-with-a-rather-long-name-" + std::to_string(level);
+    missing += "/missing.tle";
+    Program program({VELMORA_APP_PATH, missing});
+    ASSERT_GT(program.Pid(), 0);
+    const auto box = program.WaitForWindow("^Quen$");
+    ASSERT_TRUE(box) << "no message box";
+    constexpr int kSensibleWidth = 640;
+    const std::string geometry = Shell("xdotool getwindowgeometry " + *box).value_or("");
+    const auto at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    EXPECT_LE(std::atoi(geometry.c_str() + at + 10), kSensibleWidth) << geometry;
+    ASSERT_TRUE(Focus(*box));
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 // After a save through the toolkit's dialog, File > Exit ends the process once the
 // program's settings are written: the desktop's recent-files list, which the dialog has
 // already updated, is not written all over again on the way out (that rewrite, with its

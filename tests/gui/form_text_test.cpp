@@ -1,5 +1,7 @@
-// The helpers of the exchange and the dialogs that need no window.
+// The helpers of the exchange and the dialogs that need no window of their own.
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 
 #include "ui/form_dialogs.h"
 #include "ui/form_text.h"
@@ -21,6 +23,49 @@ TEST(FormText, AFileNameFromTheSystemComesBackAsTheSameBytes) {
     };
     for (const std::string& name : kNames) EXPECT_EQ(PathToBytes(PathFromBytes(name)), name);
     EXPECT_EQ(PathFromBytes(kNames[1]), wxString::FromUTF8(kNames[1]));  // and shows as the characters it spells
+}
+
+TEST(FormDialogs, AMessageWrapsWithinItsWidthAtBlanksThenAfterSlashesAndLosesNothing) {
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    wxScreenDC measure;
+    measure.SetFont(font);
+    const int width = measure.GetCharWidth() * kMessageWidthInCharacters;
+    std::string deepPath = "/tmp";
+    for (int level = 0; level < 8; ++level) deepPath += "/folder-number-" + std::to_string(level);
+    const struct {
+        const char* name;
+        wxString message;
+        const char* lineEndsWith;  // what a line broken inside the text ends with
+    } kCases[] = {
+        {"a long path", wxString(deepPath + "/sat.tle"), "/"},
+        {"a sentence", wxString("This file holds several element sets: the form adjusts the first, and velmora-cli "
+                                "adjusts them all, with the same time change as the form."),
+         ""},
+        {"one word longer than a line", wxString(std::string(200, 'x')), "x"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const wxString wrapped = WrapMessage(c.message, font);
+        const wxArrayString lines = wxSplit(wrapped, '\n', '\0');
+        EXPECT_GT(lines.size(), 1u);
+        for (size_t index = 0; index < lines.size(); ++index) {
+            EXPECT_LE(measure.GetTextExtent(lines[index]).x, width) << lines[index];
+            if (index + 1 < lines.size()) {
+                EXPECT_TRUE(lines[index].EndsWith(c.lineEndsWith)) << lines[index];
+            }
+        }
+        // Breaks at blanks take the blank's place; every other character stays.
+        wxString kept = wrapped;
+        kept.Replace("\n", "");
+        wxString original = c.message;
+        if (*c.lineEndsWith == '\0') {
+            kept.Replace(" ", "");
+            original.Replace(" ", "");
+        }
+        EXPECT_EQ(kept, original);
+    }
+    // Line breaks of the message stay where they are.
+    EXPECT_EQ(WrapMessage("one\ntwo", font), "one\ntwo");
 }
 
 TEST(FormText, IntegerFieldsAreReadFromTheirFirst63Characters) {
