@@ -103,6 +103,11 @@ bool CMainFrame::Create() {
         KeepWithinDisplay();
     });
 
+    // One line of notices about the loaded set (see form_notices.h). Menu help would
+    // write over them; the menus have none.
+    CreateStatusBar(1);
+    SetStatusBarPane(-1);
+
     SetMenuBar(MakeMenuBar());
     RemoveStockShortcuts(*GetMenuBar());
     SetAcceleratorTable(MakeAccelerators());

@@ -1,6 +1,6 @@
 #pragma once
-// The main window: menu bar, the clock bar along the top and the conversion form as
-// its only view. It has no status bar.
+// The main window: menu bar, the clock bar along the top, the conversion form as its
+// only view and a status line for the form's notices.
 
 #include <wx/frame.h>
 

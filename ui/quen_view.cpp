@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
@@ -14,6 +15,7 @@
 #include "files/tle_saving.h"
 #include "ui/app_ids.h"
 #include "ui/color_edit.h"
+#include "ui/form_notices.h"
 #include "ui/form_text.h"
 #include "ui/up_down_control.h"
 
@@ -176,6 +178,13 @@ void CQuenView::RunReported(Operation operation) {
     } catch (const std::invalid_argument& error) {
         m_form.ShowError(error.what());
     }
+    ShowNotices();
+}
+
+void CQuenView::ShowNotices() {
+    m_strNotice = wxString::FromUTF8(JoinNotices(FormNotices(m_state)));
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(m_strNotice);
 }
 
 void CQuenView::OnConvertButton(wxCommandEvent&) {
