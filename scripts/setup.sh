@@ -22,6 +22,7 @@ packages=(
   lintian                     # the packages against Debian's policy
   desktop-file-utils          # desktop-file-validate for the desktop entry
   appstream                   # appstreamcli validate for the software-centre metadata
+  bash-completion             # checking velmora-cli's completion as bash runs it
   python3                     # the desktop icon as a PNG, the throughput benchmark
 )
 
