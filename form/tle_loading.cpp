@@ -39,6 +39,11 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     if (!IsRecognizedTleName(path)) {
         state.m_bTleLoaded = 0;
         state.m_strOriginalTle = kNotRecognizedMessage;
+        // Nothing of an earlier load may stay on the form for a save to take as this
+        // file's result.
+        state.m_strModifiedTle.clear();
+        state.m_strOriginalEpoch.clear();
+        state.m_strModifiedEpoch.clear();
         form.Push();
         return;
     }

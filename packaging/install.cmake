@@ -38,6 +38,9 @@ function(velmora_drop_comment_section target component)
 endfunction()
 
 velmora_drop_comment_section(velmora-cli cli)
+# Loaded by bash-completion the first time velmora-cli is completed.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/velmora-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
 velmora_install_gzipped(${PROJECT_SOURCE_DIR}/docs/velmora-cli.1 velmora-cli.1 ${CMAKE_INSTALL_MANDIR}/man1 cli)
 velmora_install_debian_documents(cli velmora-cli)
 
@@ -60,6 +63,9 @@ if(VELMORA_BUILD_GUI)
 
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT desktop)
+  # Software centres list the program from this; its file is named after the component id.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+          RENAME invalid.velmora.velmora.metainfo.xml COMPONENT desktop)
   velmora_install_gzipped(${PROJECT_SOURCE_DIR}/docs/velmora.1 velmora.1 ${CMAKE_INSTALL_MANDIR}/man1 desktop)
   velmora_install_debian_documents(desktop velmora)
   if(TARGET velmora)

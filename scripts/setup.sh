@@ -16,10 +16,13 @@ packages=(
   libbenchmark-dev            # the benchmarks
   fonts-liberation            # metric-compatible stand-in for Arial, the form's font
   xvfb xauth xdotool x11-utils x11-apps imagemagick  # the desktop tests under a virtual display
+  openbox                     # the desktop tests under a window manager, as users run the program
   clang libclang-rt-dev       # the fuzzer (libFuzzer)
   dpkg-dev file               # building and checking the .deb
   lintian                     # the packages against Debian's policy
   desktop-file-utils          # desktop-file-validate for the desktop entry
+  appstream                   # appstreamcli validate for the software-centre metadata
+  bash-completion             # checking velmora-cli's completion as bash runs it
   python3                     # the desktop icon as a PNG, the throughput benchmark
 )
 

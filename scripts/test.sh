@@ -34,8 +34,10 @@ package_list=$(bash scripts/package.sh build-package)
 mapfile -t debs <<<"$package_list"
 declare -A expected=(
   [velmora-cli]="./usr/bin/velmora-cli ./usr/share/man/man1/velmora-cli.1.gz
+                 ./usr/share/bash-completion/completions/velmora-cli
                  ./usr/share/doc/velmora-cli/copyright ./usr/share/doc/velmora-cli/changelog.gz"
   [velmora]="./usr/bin/velmora ./usr/share/applications/velmora.desktop
+             ./usr/share/metainfo/invalid.velmora.velmora.metainfo.xml
              ./usr/share/icons/hicolor/48x48/apps/velmora.png ./usr/share/man/man1/velmora.1.gz
              ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz"
 )
@@ -68,6 +70,14 @@ scratch=$(mktemp -d)
 dpkg -x "${deb_of[velmora-cli]}" "$scratch"
 "$scratch/usr/bin/velmora-cli" --version
 bash packaging/same_conversions.sh build/cli/velmora-cli "$scratch/usr/bin/velmora-cli"
+bash scripts/check_completion.sh "$scratch/usr/share/bash-completion/completions/velmora-cli"
+rm -rf "$scratch"
+# The software-centre metadata, alone and as installed beside the desktop entry and icon
+# (warnings fail; the only note left is that the .invalid id may not be reverse DNS).
+appstreamcli validate --no-net packaging/velmora.metainfo.xml
+scratch=$(mktemp -d)
+dpkg -x "${deb_of[velmora]}" "$scratch"
+appstreamcli validate-tree --no-net "$scratch"
 rm -rf "$scratch"
 
 # velmora-cli and the core for 64-bit Windows, tested under Wine against the normal build.

@@ -1,5 +1,6 @@
 # Sourced by the test command and the measuring tools: when there is no display, starts
-# a private Xvfb, exports DISPLAY, and stops the server when the script exits.
+# a private Xvfb, exports DISPLAY, and stops the server when the script exits. Its
+# screen is 1600x1200x24 unless VELMORA_SCREEN names another (1280x800x24).
 #
 # The server picks its own free display number (-displayfd). A number that looks free in
 # /tmp/.X11-unix may still be taken through Linux's abstract sockets by a server in
@@ -36,7 +37,9 @@ if [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || velmora_display_fail "Xvfb is not installed (scripts/setup.sh installs it)"
   velmora_xvfb_log=$(mktemp)
   velmora_display_number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$velmora_display_number_file" \
+  # -noreset: the server would otherwise restart whenever its last client leaves (the
+  # check below is one), and a client connecting at that moment is turned away.
+  Xvfb -displayfd 3 -screen 0 "${VELMORA_SCREEN:-1600x1200x24}" -noreset -nolisten tcp 3>"$velmora_display_number_file" \
     >"$velmora_xvfb_log" 2>&1 &
   velmora_xvfb=$!
   trap 'kill $velmora_xvfb 2>/dev/null || true; rm -f "$velmora_xvfb_log" "$velmora_display_number_file"' EXIT

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 // After wx/msgdlg.h, which declares the base it builds on.
 #include <wx/generic/msgdlgg.h>
 
@@ -23,11 +25,41 @@ constexpr char kSaveTitle[] = "Save As";
 // box's kind (warning, stop, question) from the icon theme.
 int ShowMessageBox(wxWindow* parent, const wxString& message, long style) {
     wxGenericMessageDialog box(parent, message, kMessageCaption, style);
+    // A path is one long word: left alone it made a box as wide as the screen.
+    box.SetMessage(WrapMessage(message, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)));
     const int answer = box.ShowModal();
     return answer == wxID_YES ? wxYES : answer == wxID_NO ? wxNO : answer == wxID_CANCEL ? wxCANCEL : wxOK;
 }
 
 }  // namespace
+
+wxString WrapMessage(const wxString& message, const wxFont& font) {
+    wxScreenDC measure;
+    measure.SetFont(font);
+    const int width = measure.GetCharWidth() * kMessageWidthInCharacters;
+    wxString wrapped;
+    wxString line;
+    for (const wxUniChar character : message) {
+        if (character == '\n') {
+            wrapped += line + '\n';
+            line.clear();
+            continue;
+        }
+        line += character;
+        if (line.length() < 2 || measure.GetTextExtent(line).x <= width) continue;
+        // The character just added does not fit: break before it, at the best place.
+        size_t cut = line.find_last_of(' ', line.length() - 2);
+        size_t resume = cut + 1;  // the blank itself goes
+        if (cut == wxString::npos || cut == 0) {
+            cut = line.find_last_of('/', line.length() - 2);
+            cut = cut == wxString::npos || cut == 0 ? line.length() - 1 : cut + 1;
+            resume = cut;
+        }
+        wrapped += line.Left(cut) + '\n';
+        line = line.Mid(resume);
+    }
+    return wrapped + line;
+}
 
 wxString ToWxWildcard(const std::string& filter) {
     std::string_view rest = filter;

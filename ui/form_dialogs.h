@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <wx/font.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -30,6 +31,14 @@ public:
     std::optional<std::string> AskPath(wxWindow* parent, const velmora::FileDialogRequest& request,
                                        bool save) override;
 };
+
+// A message box's text is wrapped to this many average characters of its font.
+inline constexpr int kMessageWidthInCharacters = 64;
+
+// `message` with its lines broken so that none is wider than kMessageWidthInCharacters
+// average characters of `font`: at a blank where there is one (the blank gives way to
+// the break), else after a "/" of a path, else between two characters.
+wxString WrapMessage(const wxString& message, const wxFont& font);
 
 // A "Name|pattern|...||" filter in the toolkit's notation: without the closing "||", and
 // with "*.*" as "*", which on this platform would otherwise list only names with a dot.

@@ -62,3 +62,11 @@ std::string PathToBytes(const wxString& path) {
 #endif
     return std::string(buffer.data(), buffer.length());
 }
+
+wxString PathFromBytes(std::string_view bytes) {
+#ifdef __WXMSW__
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+#else
+    return wxString(bytes.data(), *wxConvFileName, bytes.size());
+#endif
+}

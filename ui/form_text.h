@@ -27,3 +27,6 @@ wxString FormatInteger(std::int32_t value);
 
 // The toolkit's file paths: what the file system calls a file, byte for byte.
 std::string PathToBytes(const wxString& path);
+// The reverse: a file name as the system gave it (an argument, say) as the toolkit's path,
+// whatever the locale; PathToBytes gives the same bytes back.
+wxString PathFromBytes(std::string_view bytes);

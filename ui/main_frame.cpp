@@ -4,6 +4,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <vector>
 
 #ifdef __WXGTK__
@@ -94,15 +95,49 @@ bool CMainFrame::Create() {
     if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
     if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;
     SetToolBar(&m_wndToolBar);
-    // The window never gets narrower than the clock bar, so the clock always shows whole.
-    SetMinClientSize(wxSize(m_wndToolBar.GetBestSize().x, -1));
+    KeepWithinDisplay();
+    // Again once a window manager has put its frame around the window, and whenever
+    // the window is resized or moved to another display.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        KeepWithinDisplay();
+    });
+
+    // One line of notices about the loaded set (see form_notices.h). Menu help would
+    // write over them; the menus have none.
+    CreateStatusBar(1);
+    SetStatusBarPane(-1);
 
     SetMenuBar(MakeMenuBar());
     RemoveStockShortcuts(*GetMenuBar());
     SetAcceleratorTable(MakeAccelerators());
     SetIcon(velmora::ui::MakeAppIcon());
     Centre(wxBOTH);
+#ifdef __WXGTK__
+    // wxGTK would hold the first showing back until the window manager has told the size
+    // of its frame, keep the outer size and take the frame out of the client area: the
+    // form was cut off, and GTK was asked to lay the bars out in a window of 2 x 1 pixels
+    // on the way (its warnings on standard error). Shown at once, the window keeps its
+    // client size and grows by the frame when the window manager names it.
+    m_deferShow = false;
+#endif
     return true;
+}
+
+void CMainFrame::KeepWithinDisplay() {
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const int frameWidth = GetSize().x - GetClientSize().x;
+    // The window never gets narrower than the clock bar, so the clock always shows whole,
+    // unless the bar is wider than the work area (a large scale on a small screen).
+    const int minimum = std::min(m_wndToolBar.GetBestSize().x, area.width - frameWidth);
+    if (minimum != m_nMinClientWidth) {
+        m_nMinClientWidth = minimum;
+        SetMinClientSize(wxSize(minimum, -1));
+    }
+    // Nor does it ask for more than the work area; where the form does not fit, it scrolls.
+    wxSize size = GetSize();
+    size.DecTo(area.GetSize());
+    if (size != GetSize() && !IsMaximized() && !IsFullScreen()) SetSize(size);
 }
 
 bool CMainFrame::TryBefore(wxEvent& event) {

@@ -1,6 +1,6 @@
 #pragma once
-// The main window: menu bar, the clock bar along the top and the conversion form as
-// its only view. It has no status bar.
+// The main window: menu bar, the clock bar along the top, the conversion form as its
+// only view and a status line for the form's notices.
 
 #include <wx/frame.h>
 
@@ -30,7 +30,11 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // Keeps the window's size and minimum size within the work area of its display.
+    void KeepWithinDisplay();
+
     CQuenDoc& m_document;
     CClockToolBar m_wndToolBar;
     CQuenView* m_view = nullptr;
+    int m_nMinClientWidth = -1;
 };

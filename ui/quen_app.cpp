@@ -66,6 +66,11 @@ wxString SettingsFileToRead() {
 }
 #endif
 
+std::optional<std::vector<std::string>>& ArgumentBytes() {
+    static std::optional<std::vector<std::string>> bytes;
+    return bytes;
+}
+
 }  // namespace
 
 CCommandLineInfo ParseCommandLine(const std::vector<wxString>& arguments) {
@@ -96,11 +101,17 @@ wxString CQuenApp::EarlierSettingsFilePath() {
 }
 #endif
 
+void CQuenApp::SetArgumentBytes(std::vector<std::string> arguments) { ArgumentBytes() = std::move(arguments); }
+
 bool CQuenApp::OnInit() {
     // wx's own option parser would refuse switches it does not know; the program's
     // rule is simpler (ParseCommandLine), so the base class's OnInit is not run.
     std::vector<wxString> arguments;
-    for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+    if (const auto& bytes = ArgumentBytes()) {
+        for (const std::string& argument : *bytes) arguments.push_back(PathFromBytes(argument));
+    } else {
+        for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+    }
     m_bOwnsProcess = true;
     return InitInstance(arguments);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/clock_tool_bar.h"
@@ -33,6 +34,10 @@ public:
 
     CQuenApp();
     ~CQuenApp() override;
+
+    // The program's arguments as the system passed them (before the toolkit sees them);
+    // OnInit takes file names from these when they are set.
+    static void SetArgumentBytes(std::vector<std::string> arguments);
 
     bool OnInit() override;
     int OnExit() override;

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
@@ -13,6 +15,7 @@
 #include "form/tle_saving.h"
 #include "ui/app_ids.h"
 #include "ui/color_edit.h"
+#include "ui/form_notices.h"
 #include "ui/form_text.h"
 #include "ui/up_down_control.h"
 
@@ -133,6 +136,8 @@ void CQuenView::OnInitialUpdate() {
         wxSize size = top->GetSize();
         if (client.x > form.x) size.x -= client.x - form.x;
         if (client.y > form.y) size.y -= client.y - form.y;
+        // Never larger than the work area of the display: there the view scrolls.
+        size.DecTo(wxDisplay(top).GetClientArea().GetSize());
         if (size != top->GetSize()) top->SetSize(size);
     }
 
@@ -173,6 +178,13 @@ void CQuenView::RunReported(Operation operation) {
     } catch (const velmora::ElementSetRefused& error) {
         m_form.ShowError(error.what());
     }
+    ShowNotices();
+}
+
+void CQuenView::ShowNotices() {
+    m_strNotice = wxString::FromUTF8(JoinNotices(FormNotices(m_state)));
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (frame != nullptr && frame->GetStatusBar() != nullptr) frame->SetStatusText(m_strNotice);
 }
 
 void CQuenView::OnConvertButton(wxCommandEvent&) {

@@ -54,6 +54,8 @@ public:
     CUpDownControl* GetSpin(velmora::FormField field) const;
     // Where the keyboard focus starts: the first tab stop of the form.
     wxWindow* GetFirstTabStop() const;
+    // What the main window's status line says about the loaded set and its result.
+    const wxString& GetNotice() const { return m_strNotice; }
 
 private:
     void SpinPulled(CUpDownEvent& event, CColorEdit* buddy);
@@ -61,6 +63,8 @@ private:
     // and the program goes on.
     template <typename Operation>
     void RunReported(Operation operation);
+    // Puts the notices of the state into the status line of the window, if it has one.
+    void ShowNotices();
 
     void OnConvertButton(wxCommandEvent& event);
     void OnRealTimeButton(wxCommandEvent& event);
@@ -78,4 +82,5 @@ private:
     CFormAdapter m_form;
     // Where the loaded element-set field sits in the unscrolled form.
     wxPoint m_ptFormAnchor;
+    wxString m_strNotice;
 };

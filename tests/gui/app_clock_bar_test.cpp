@@ -2,6 +2,7 @@
 // bar's fixed parts.
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "form/clock_reading.h"
 #include "tests/gui/app_fixture.h"
@@ -25,7 +26,13 @@ protected:
         m_frame->SetToolBar(m_bar);
         m_frame->Show();
     }
-    void TearDown() override { m_frame->Destroy(); }
+    void TearDown() override {
+        // The frame goes at the next idle time. Until it has, its clock could tick into
+        // the next test and ask this fixture, gone by then, for the time.
+        const wxWeakRef<wxFrame> frame(m_frame);
+        m_frame->Destroy();
+        ASSERT_TRUE(PumpUntil([&] { return !frame; }));
+    }
 
     // Waits for the tick the bar has armed: until the field shows something else.
     bool WaitForTick() {

@@ -45,11 +45,17 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
 // One run of a program, killed if the test leaves it running.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& arguments) {
+    // `errorsTo`: a file that takes the program's standard error.
+    explicit Program(const std::vector<std::string>& arguments, const std::string& errorsTo = "") {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!errorsTo.empty())
+            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
         if (m_pid > 0 && !m_status) {
@@ -226,6 +232,61 @@ TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
     const auto status = program.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
+}
+
+// The toolkit reports every call it takes for wrong on standard error (Gtk-CRITICAL,
+// Gtk-WARNING, GLib-...): a start, with a window manager framing the window or without
+// one, and File > Exit make none.
+TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
+    const std::string errors = m_folder.Path("stderr.txt");
+    Program program({VELMORA_APP_PATH, m_folder.Write("iss.tle", velmora::testing::kWorkedExample)}, errors);
+    ASSERT_GT(program.Pid(), 0);
+    const auto mainWindow = program.WaitForWindow("^Velmora$");
+    ASSERT_TRUE(mainWindow) << "the main window did not show";
+    ASSERT_TRUE(WaitFor([&] { return velmora::testing::IsFramed(*mainWindow); }));
+    ASSERT_TRUE(Focus(*mainWindow));
+    ASSERT_TRUE(Keys("alt+f x"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    std::istringstream lines(ReadBytes(errors));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
+        EXPECT_EQ(line.find("GLib"), std::string::npos) << line;
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+    }
+}
+
+// A file name is the bytes the system passed, whatever the locale: under LANG=C a name
+// beyond ASCII still names its file, which loads (a missing file shows only a box).
+TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsUnderTheCLocale) {
+    const std::string input = m_folder.Write("\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",
+                                             velmora::testing::kWorkedExample);
+    ::setenv("LANG", "C", 1);
+    ::setenv("LC_ALL", "C", 1);
+    Program program({VELMORA_APP_PATH, input});
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANG");
+    ASSERT_GT(program.Pid(), 0);
+    EXPECT_TRUE(program.WaitForWindow("^Velmora$")) << "the main window did not show";
+    EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+}
+
+// A message naming a long path wraps within a box of sensible width.
+TEST_F(EndToEndTest, AMessageWithALongPathWrapsInABoxOfSensibleWidth) {
+    std::string missing = m_folder.Root().string();
+    for (int level = 0; level < 6; ++level) missing += "/a-folder-with-a-rather-long-name-" + std::to_string(level);
+    missing += "/missing.tle";
+    Program program({VELMORA_APP_PATH, missing});
+    ASSERT_GT(program.Pid(), 0);
+    const auto box = program.WaitForWindow("^Quen$");
+    ASSERT_TRUE(box) << "no message box";
+    constexpr int kSensibleWidth = 640;
+    const std::string geometry = Shell("xdotool getwindowgeometry " + *box).value_or("");
+    const auto at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    EXPECT_LE(std::atoi(geometry.c_str() + at + 10), kSensibleWidth) << geometry;
+    ASSERT_TRUE(Focus(*box));
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_TRUE(program.WaitForExit());
 }
 
 // After a save through the toolkit's dialog, File > Exit ends the process once the

@@ -18,12 +18,16 @@ using velmora::testing::PressKey;
 using velmora::testing::PumpUntil;
 using velmora::testing::Shell;
 
-// Gives the main window the keyboard focus, as a window manager does when it shows.
+// Gives the main window the keyboard focus, as a window manager does when it shows. With
+// a window manager the window is activated through it, once it is framed: focus set
+// behind its back would be taken again when it activates the window it has just mapped.
 bool ActivateMainWindow() {
-    const auto found = Shell("xdotool search --onlyvisible --pid " + std::to_string(::getpid()) + " --name '^Velmora$'");
-    if (!found || found->empty()) return false;
-    const std::string window = found->substr(0, found->find('\n'));
-    return Shell("xdotool windowfocus --sync " + window).has_value();
+    std::optional<std::string> window;
+    if (!PumpUntil([&] { return (window = velmora::testing::FindWindow(::getpid(), "^Velmora$")).has_value(); }))
+        return false;
+    if (!velmora::testing::WindowManagerRuns()) return Shell("xdotool windowfocus --sync " + *window).has_value();
+    return PumpUntil([&] { return velmora::testing::IsFramed(*window); }) &&
+           Shell("xdotool windowactivate --sync " + *window).has_value();
 }
 
 int FocusedId() {

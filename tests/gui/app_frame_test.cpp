@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include "form/colors.h"
 #include "tests/gui/app_fixture.h"
@@ -11,6 +12,7 @@
 #include "ui/app_ids.h"
 #include "ui/color_edit.h"
 #include "ui/form_layout.h"
+#include "ui/form_notices.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ struct MenuEntry {
     int id;
 };
 
-TEST_F(FrameTest, HasExactlyTheListedMenusAClockBarAndNoStatusBar) {
+TEST_F(FrameTest, HasExactlyTheListedMenusAClockBarAndAStatusLine) {
     const std::vector<MenuEntry> expected = {
         {"&File", "&Open TLE\tCtrl+O", wxID_OPEN},
         {"&File", "&Save Adjusted TLE\tCtrl+S", wxID_SAVE},
@@ -87,10 +89,28 @@ TEST_F(FrameTest, HasExactlyTheListedMenusAClockBarAndNoStatusBar) {
     std::vector<std::tuple<std::string, std::string, int>> wanted;
     for (const MenuEntry& entry : expected) wanted.emplace_back(entry.menu, entry.label, entry.id);
     EXPECT_EQ(actual, wanted);
-    EXPECT_EQ(Frame()->GetStatusBar(), nullptr);
     EXPECT_EQ(Frame()->GetToolBar(), &Frame()->GetClockBar());
-    // The bar lies along the top, above the form.
-    EXPECT_LE(Frame()->GetClockBar().GetScreenRect().GetBottom(), View()->GetScreenPosition().y);
+    // The bar lies along the top, above the form; the status line below it (a window
+    // manager places the window after it shows).
+    ASSERT_NE(Frame()->GetStatusBar(), nullptr);
+    EXPECT_TRUE(velmora::testing::PumpUntil([this] {
+        return Frame()->GetClockBar().GetScreenRect().GetBottom() <= View()->GetScreenPosition().y &&
+               Frame()->GetStatusBar()->GetScreenPosition().y >= View()->GetScreenRect().GetBottom();
+    }));
+}
+
+TEST_F(FrameTest, TheStatusLineSaysWhatTheFormNotesAndMenusDoNotWriteOverIt) {
+    const std::string lines = velmora::testing::kWorkedExample.substr(velmora::testing::kWorkedExample.find('\n') + 1);
+    m_input = m_folder.Write("sats.tle", velmora::testing::kWorkedExample + "SECOND\r\n" + lines);
+    Load();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(), kSeveralSetsNotice);
+    EXPECT_TRUE(m_log->messages.empty());
+    // Opening a menu shows no help text in the line.
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, Frame()->GetMenuBar()->GetMenu(0));
+    Frame()->HandleWindowEvent(open);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, wxID_OPEN);
+    Frame()->HandleWindowEvent(highlight);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(), kSeveralSetsNotice);
 }
 
 struct RoutingCase {

@@ -1,6 +1,7 @@
 // Loads that go wrong, through the form's real controls: each says what is wrong, and
 // a file that opens but cannot be taken leaves the form and its state as they were.
 #include <filesystem>
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -61,6 +62,76 @@ TEST_F(FormTest, ALoadThatGoesWrongSaysWhatIsWrong) {
         ASSERT_EQ(m_record->messages.size(), 1u);
         EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(says));
         EXPECT_EQ(m_record->messages[0].style, wxOK | wxICON_ERROR);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a load adjusted by two hours, a second file that is refused or cannot be read:
+// what the form and its state hold afterwards, and what Save then writes.
+TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) {
+    const std::string folder = m_folder.Path("folder.tle");
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* name;
+        std::string path;
+        bool refused;  // refused by its name: the form is cleared; else it stays, with a message
+    } kCases[] = {
+        {"a refused name", Write("iss.txt", kWorkedExample), true},
+        {"a folder named like a set", folder, false},
+        {"a file over 1 MiB", Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), false},
+    };
+    const FormField kResultFields[] = {FormField::ModifiedTle, FormField::OriginalEpoch, FormField::ModifiedEpoch};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_record->messages.clear();
+        m_record->answer = Write("iss.tle", kWorkedExample);
+        ASSERT_TRUE(RunCommand(wxID_OPEN));
+        Type(FormField::Hours, "2");
+        PressButton(form_layout::kConvertButtonId);
+        const std::string twoHoursLater = WxToBytes(Text(FormField::ModifiedTle));
+        ASSERT_NE(twoHoursLater.find("08123.54012235"), std::string::npos) << twoHoursLater;
+        std::map<FormField, wxString> before;
+        for (const FormField field : kResultFields) before[field] = Text(field);
+
+        m_record->answer = c.path;
+        ASSERT_TRUE(RunCommand(wxID_OPEN));
+        const velmora::ConversionState& state = m_view->GetState();
+        if (c.refused) {
+            EXPECT_TRUE(m_record->messages.empty());
+            EXPECT_EQ(Text(FormField::OriginalTle), velmora::kNotRecognizedMessage);
+            for (const FormField field : kResultFields) EXPECT_EQ(Text(field), "") << static_cast<int>(field);
+            EXPECT_EQ(state.m_strModifiedTle, "");
+            EXPECT_EQ(state.m_strOriginalEpoch, "");
+            EXPECT_EQ(state.m_strModifiedEpoch, "");
+        } else {
+            ASSERT_EQ(m_record->messages.size(), 1u);
+            EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.path));
+            EXPECT_EQ(WxToBytes(Text(FormField::OriginalTle)), kWorkedExample);
+            for (const FormField field : kResultFields) EXPECT_EQ(Text(field), before[field]) << static_cast<int>(field);
+            EXPECT_EQ(state.m_strModifiedTle, twoHoursLater);
+        }
+
+        // Hours 3 and the button: a refused file gives nothing to adjust.
+        Type(FormField::Hours, "3");
+        PressButton(form_layout::kConvertButtonId);
+        if (c.refused) {
+            EXPECT_EQ(Text(FormField::ModifiedTle), "");
+        }
+
+        const std::string saved = m_folder.Path("saved.tce");
+        m_record->answer = saved;
+        ASSERT_TRUE(RunCommand(wxID_SAVE));
+        const std::string written = velmora::testing::ReadBytes(saved);
+        EXPECT_EQ(written.find("08123.54012235"), std::string::npos) << "the two-hour set of the earlier file was saved";
+        if (c.refused) {
+            EXPECT_EQ(written, "");
+        } else {
+            EXPECT_NE(written.find("08123.58178902"), std::string::npos) << written;  // three hours
+        }
+        Type(FormField::Hours, "0");
     }
 }
 

@@ -1,5 +1,7 @@
-// The helpers of the exchange and the dialogs that need no window.
+// The helpers of the exchange and the dialogs that need no window of their own.
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 
 #include "ui/form_dialogs.h"
 #include "ui/form_text.h"
@@ -11,6 +13,59 @@ TEST(FormText, EveryByteButZeroSurvivesATripThroughATextField) {
     for (int byte = 1; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
     EXPECT_EQ(WxToBytes(BytesToWx(bytes)), bytes);
     EXPECT_EQ(WxToBytes(wxString::FromUTF8("a\xE2\x82\xAC" "b")), "a?b");  // the euro sign has no byte
+}
+
+TEST(FormText, AFileNameFromTheSystemComesBackAsTheSameBytes) {
+    const std::string kNames[] = {
+        "/tmp/sat.tle",
+        "/tmp/\xc3\x9cn\xc3\xaf\x63\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",  // UTF-8
+        "/tmp/caf\xe9.tle",  // Latin-1: not UTF-8 at all
+    };
+    for (const std::string& name : kNames) EXPECT_EQ(PathToBytes(PathFromBytes(name)), name);
+    EXPECT_EQ(PathFromBytes(kNames[1]), wxString::FromUTF8(kNames[1]));  // and shows as the characters it spells
+}
+
+TEST(FormDialogs, AMessageWrapsWithinItsWidthAtBlanksThenAfterSlashesAndLosesNothing) {
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    wxScreenDC measure;
+    measure.SetFont(font);
+    const int width = measure.GetCharWidth() * kMessageWidthInCharacters;
+    std::string deepPath = "/tmp";
+    for (int level = 0; level < 8; ++level) deepPath += "/folder-number-" + std::to_string(level);
+    const struct {
+        const char* name;
+        wxString message;
+        const char* lineEndsWith;  // what a line broken inside the text ends with
+    } kCases[] = {
+        {"a long path", wxString(deepPath + "/sat.tle"), "/"},
+        {"a sentence", wxString("This file holds several element sets: the form adjusts the first, and velmora-cli "
+                                "adjusts them all, with the same time change as the form."),
+         ""},
+        {"one word longer than a line", wxString(std::string(200, 'x')), "x"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const wxString wrapped = WrapMessage(c.message, font);
+        const wxArrayString lines = wxSplit(wrapped, '\n', '\0');
+        EXPECT_GT(lines.size(), 1u);
+        for (size_t index = 0; index < lines.size(); ++index) {
+            EXPECT_LE(measure.GetTextExtent(lines[index]).x, width) << lines[index];
+            if (index + 1 < lines.size()) {
+                EXPECT_TRUE(lines[index].EndsWith(c.lineEndsWith)) << lines[index];
+            }
+        }
+        // Breaks at blanks take the blank's place; every other character stays.
+        wxString kept = wrapped;
+        kept.Replace("\n", "");
+        wxString original = c.message;
+        if (*c.lineEndsWith == '\0') {
+            kept.Replace(" ", "");
+            original.Replace(" ", "");
+        }
+        EXPECT_EQ(kept, original);
+    }
+    // Line breaks of the message stay where they are.
+    EXPECT_EQ(WrapMessage("one\ntwo", font), "one\ntwo");
 }
 
 TEST(FormText, IntegerFieldsAreReadFromTheirFirst63Characters) {

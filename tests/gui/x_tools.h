@@ -35,4 +35,24 @@ inline bool TurnWheel(const wxPoint& at, int steps) {
         .has_value();
 }
 
+// True when a window manager runs on the test's display (it announces itself on the root window).
+inline bool WindowManagerRuns() {
+    return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").value_or("").find("window id") != std::string::npos;
+}
+
+// True once the window manager has put its frame around the X window `window` (and said
+// how large the frame is), or when there is no window manager.
+inline bool IsFramed(const std::string& window) {
+    return !WindowManagerRuns() ||
+           Shell("xprop -id " + window + " _NET_FRAME_EXTENTS").value_or("").find('=') != std::string::npos;
+}
+
+// The visible windows of process `pid` whose name matches an extended regular expression.
+inline std::optional<std::string> FindWindow(int pid, const std::string& name) {
+    const auto found =
+        Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name " + Quote(name));
+    if (!found || found->empty()) return std::nullopt;
+    return found->substr(0, found->find('\n'));
+}
+
 }  // namespace velmora::testing
