@@ -177,6 +177,33 @@ TEST(ConvertTle, ATextTooShortFailsAfterThePushAndChangesNothingElse) {
     EXPECT_TRUE(state.m_bRealTimeMode);
 }
 
+// Taken by position, such texts would have the epoch and RAAN written into the wrong
+// lines (a blank first line gave "1 25544U 98067A  359.54111782528 ..." and lost line 2).
+TEST(ConvertTle, PiecesThatAreNoElementSetAreRefusedAndChangeNothing) {
+    const std::string set = ElementSet("08", "123.45678901", "247.4627", "\n");
+    const std::pair<std::string, const char*> kTexts[] = {
+        {"\n" + set, "line 1 does not begin with \"1 \""},
+        {set.substr(set.find('\n') + 1) + set, "has no title line"},
+        {"T\r" + Line1("08", "123.45678901") + "\r" + Line2("247.4627") + "\r" + set, "line 1 does not begin"},
+        {"ISS\n" + Line1("08", "123.45678901") + "\n\n" + Line2("247.4627") + "\n", "line 2 does not begin with \"2 \""},
+    };
+    for (const auto& [text, says] : kTexts) {
+        SCOPED_TRACE(says);
+        ConversionState state = LoadedState(text, {1, 0, 0});
+        state.m_strModifiedTle = "old adjusted";
+        state.m_strModifiedEpoch = "old modified";
+        RecordingForm form;
+        try {
+            ConvertTle(state, form);
+            ADD_FAILURE() << "converted into " << state.m_strModifiedTle;
+        } catch (const ElementSetRefused& refused) {
+            EXPECT_THAT(refused.what(), ::testing::HasSubstr(says));
+        }
+        EXPECT_EQ(state.m_strModifiedTle, "old adjusted");
+        EXPECT_EQ(state.m_strModifiedEpoch, "old modified");
+    }
+}
+
 TEST(ConvertTle, ConvertsWhatTheFirstPullBrings) {
     // The form holds another text and 1 hour: the pull puts them into the state first.
     ConversionState state = LoadedState("stale", {0, 0, 0});
