@@ -154,6 +154,10 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     shift.year = WrapYear(shift.yearRead + yearStep);
     const int days = DaysOfYear(WrapWholeYear(shift.wholeYearRead + yearStep));
     shift.outsideItsYear = shift.epochDay < kFirstDayOfYear || shift.epochDay >= days + kFirstDayOfYear;
+    if (IsTwoDigitYear(shift.wholeYearRead)) {
+        const std::int64_t year = FullYearOfTwoDigits(shift.wholeYearRead) + yearStep;
+        if (year < kFirstElementSetYear || year > kLastElementSetYear) shift.yearOutsideItsField = year;
+    }
 
     WriteNumberField(lines.line1, lines.line1Length, kYearField, shift.year, kTwoDigitFormat);
     WriteNumberField(lines.line1, lines.line1Length, kEpochField, shift.epochDay, kEpochDayFormat);
@@ -167,6 +171,13 @@ std::vector<std::string> CalendarWarnings(const SetShift& shift) {
         warnings.push_back("the shifted epoch, day " + FormatFixed(shift.epochDay, kEpochDayFormat) + " of year " +
                            FormatFixed(shift.year, kTwoDigitFormat) +
                            ", lies outside its year: a change of more than a year crosses one year boundary only");
+    }
+    if (shift.yearOutsideItsField) {
+        warnings.push_back("the shifted epoch lies in " + std::to_string(*shift.yearOutsideItsField) +
+                           ", outside the years " + std::to_string(kFirstElementSetYear) + "-" +
+                           std::to_string(kLastElementSetYear) + " of a two-digit year: year " +
+                           FormatFixed(shift.year, kTwoDigitFormat) + " reads as " +
+                           std::to_string(FullYearOfTwoDigits(static_cast<int>(shift.year))));
     }
     return warnings;
 }

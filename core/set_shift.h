@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ struct SetShift {
     double epochDay = 0.0;      // after one year rollover at most, or in the clock's year
     double year = 0.0;          // wrapped to 00-99
     bool outsideItsYear = false;  // the change was more than a year: the day lies outside 1 to 365 or 366
+    // The year of the result where it lies outside 1957-2056, the years that the two digits
+    // of the year field stand for (2057 is written 57, which reads as 1957).
+    std::optional<std::int64_t> yearOutsideItsField;
 };
 
 // The whole-second time change of hours, minutes and seconds, each with its own sign.

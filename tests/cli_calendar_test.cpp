@@ -49,5 +49,36 @@ TEST_F(CliCalendarTest, NowYearsAwayLandsInTheClocksYear) {
     }
 }
 
+TEST_F(CliCalendarTest, AResultOutsideTheYearsOfTheYearFieldIsWarnedAbout) {
+    struct Case {
+        const char* name;
+        std::string set;
+        const char* change;
+        const char* yearAndEpoch;  // line 1, columns 19-32
+        const char* says;          // empty: no warning
+    };
+    const Case kCases[] = {
+        {"2056 into 2057", SetOf("56", "366.99999000"), "--seconds 10", "57001.00010575",
+         "the shifted epoch lies in 2057, outside the years 1957-2056 of a two-digit year: year 57 reads as 1957"},
+        {"1957 back into 1956", SetOf("57", "001.00000000"), "--hours -1", "56366.95833334",
+         "the shifted epoch lies in 1956, outside the years 1957-2056 of a two-digit year: year 56 reads as 2056"},
+        {"1999 into 2000 is no such case", SetOf("99", "365.50000000"), "--hours 24", "00001.50000001", ""},
+    };
+    for (const Case& c : kCases) {
+        for (const char* route : kSetRoutes) {
+            SCOPED_TRACE(std::string(c.name) + " " + route);
+            const CliRun run = Cli(std::string(route) + c.change + " -", c.set);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out.substr(4 + 18, 14), c.yearAndEpoch);
+            if (*c.says == '\0') {
+                EXPECT_EQ(run.err, "");
+            } else {
+                EXPECT_THAT(run.err, HasSubstr(std::string("velmora-cli: warning: standard input: ") +
+                                               (*route == '\0' ? "line 1: " : "") + c.says));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora
