@@ -158,6 +158,9 @@ int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std:
             << '\n';
         return kExitFailure;
     }
+    LineMessages warnings(err, kWarning + name + ": ");
+    for (const std::string& warning : shift.warnings) warnings.Report(warning);
+    warnings.Finish();
     if (!shift.problems.empty()) {
         LineMessages messages(err, kProgram + name + ": ");
         for (const std::string& problem : shift.problems) messages.Report(problem);

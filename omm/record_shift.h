@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::omm {
 
@@ -33,6 +34,7 @@ struct ShiftedValues {
     std::string raan;
     std::string tleLine1;  // empty when the record has no element-set lines
     std::string tleLine2;
+    std::vector<std::string> warnings;  // about the values moved, for the user; the record is moved all the same
 };
 
 // A value of the record cannot be read or moved; the message says which and why.

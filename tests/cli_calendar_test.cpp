@@ -80,5 +80,36 @@ TEST_F(CliCalendarTest, AResultOutsideTheYearsOfTheYearFieldIsWarnedAbout) {
     }
 }
 
+// A mean-elements record's element-set lines are moved as a catalog's set is, and the
+// same warnings name the record.
+TEST_F(CliCalendarTest, ElementSetLinesOfARecordWarnAsTheElementSetRoutesDo) {
+    const auto record = [](const char* epoch, const std::string& year, const std::string& day) {
+        return std::string("[{\"OBJECT_NAME\": \"A\", \"NORAD_CAT_ID\": 25544, \"EPOCH\": \"") + epoch +
+               "\", \"RA_OF_ASC_NODE\": 247.4627,\n  \"TLE_LINE1\": \"" + Line1(year, day) +
+               "\", \"TLE_LINE2\": \"" + Line2("247.4627") + "\"}]\n";
+    };
+    struct Case {
+        const char* name;
+        std::string message;
+        const char* change;
+        const char* line1YearAndEpoch;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"more than a year", record("2008-05-02T10:57:46.570464", "08", "123.45678901"), "--hours 20000",
+         "09590.79012235", "the shifted epoch, day 590.79012235 of year 09, lies outside its year"},
+        {"2056 into 2057", record("2056-366T23:59:59.136", "56", "366.99999000"), "--seconds 10", "57001.00010575",
+         "the shifted epoch lies in 2057, outside the years 1957-2056 of a two-digit year"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli(std::string(c.change) + " -", c.message);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.out, HasSubstr(Line1("", "").substr(0, 18) + c.line1YearAndEpoch));
+        EXPECT_THAT(run.err, HasSubstr("velmora-cli: warning: standard input: record 1 (line 1, OBJECT_NAME A, "
+                                       "NORAD_CAT_ID 25544): TLE_LINE1: " + std::string(c.says)));
+    }
+}
+
 }  // namespace
 }  // namespace velmora
