@@ -141,8 +141,8 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     omm::ShiftPlan plan;
     plan.shiftSeconds = UserShiftSecondsOf(options);
     plan.fixChecksums = options.fixChecksums;
-    if (options.nowUtc) plan.targetInstant = *options.nowUtc;
-    if (options.realTime) plan.targetInstant = clock();
+    if (options.nowUtc) plan.targetInstant = UtcInstant{*options.nowUtc, options.nowNanoseconds};
+    if (options.realTime) plan.targetInstant = UtcInstant{clock(), 0};
     return plan;
 }
 

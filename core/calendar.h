@@ -3,6 +3,7 @@
 // days and seconds counted from 1970-01-01T00:00:00 and no leap seconds (every day has
 // 86400 seconds), and the one reader of ISO 8601 date-times.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -59,6 +60,7 @@ struct UtcInstant {
     std::int32_t nanoseconds = 0;  // 0 to 999999999
 };
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::size_t kNanosecondDigits = 9;
 // The date-time's instant, its fraction rounded to the nanosecond (a half away from zero).
 UtcInstant InstantOf(const IsoDateTime& dateTime);
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/calendar.h"
+
 namespace velmora::omm {
 
 // The values of a record as its text holds them.
@@ -21,10 +23,10 @@ struct RecordValues {
 };
 
 // The time change: whole seconds, or, with an instant, whatever moves each record's EPOCH
-// nearest to that instant (seconds since 1970, UTC).
+// nearest to that instant.
 struct ShiftPlan {
     std::int64_t shiftSeconds = 0;
-    std::optional<std::int64_t> targetInstant;
+    std::optional<UtcInstant> targetInstant;
     bool fixChecksums = false;  // of the element-set lines
 };
 

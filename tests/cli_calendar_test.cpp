@@ -111,5 +111,24 @@ TEST_F(CliCalendarTest, ElementSetLinesOfARecordWarnAsTheElementSetRoutesDo) {
     }
 }
 
+// A record moves to the instant with its fraction; an element set to the second that has
+// begun, as the desktop clock shows it.
+TEST_F(CliCalendarTest, NowsFractionMovesRecordsAndNotElementSets) {
+    const std::string message = "[{\"OBJECT_NAME\": \"A\", \"EPOCH\": \"2024-01-17T00:00:00.000000\", "
+                                "\"RA_OF_ASC_NODE\": 247.4627}]\n";
+    const CliRun record = Cli("--now 2024-01-18T00:00:00.9Z --json -", message);
+    ASSERT_EQ(record.status, 0) << record.err;
+    const auto report = nlohmann::json::parse(record.out);
+    EXPECT_EQ(report["records"][0]["modifiedEpoch"], "2024-01-18T00:00:01.000000");
+    EXPECT_EQ(report["records"][0]["shiftSeconds"], 86401);
+
+    for (const char* route : kSetRoutes) {
+        SCOPED_TRACE(route);
+        const CliRun set = Cli(std::string(route) + "--now 2009-02-13T23:31:30.9Z -", SetOf("09", "044.50000000"));
+        EXPECT_EQ(set.status, 0);
+        EXPECT_EQ(set.out.substr(4 + 18, 14), "09044.98020834");  // shifted by 41490 s, to 23:31:30
+    }
+}
+
 }  // namespace
 }  // namespace velmora
