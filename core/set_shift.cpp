@@ -54,7 +54,7 @@ struct YearsToClock {
     std::int64_t days = 0;
 };
 YearsToClock MeasureYearsToClock(int setYear, int clockYear) {
-    if (!IsTwoDigitYear(setYear) || !IsTwoDigitYear(clockYear)) return {};
+    if (setYear == clockYear || !IsTwoDigitYear(setYear) || !IsTwoDigitYear(clockYear)) return {};
     const std::int64_t from = FullYearOfTwoDigits(setYear);
     const std::int64_t to = FullYearOfTwoDigits(clockYear);
     return YearsToClock{static_cast<int>(to - from), DaysFromCivil(to, 1, 1) - DaysFromCivil(from, 1, 1)};
