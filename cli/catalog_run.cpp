@@ -103,11 +103,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                           " field '" + std::string(shift.refusedText) + "' is not a number");
             continue;
         }
-        if (shift.outsideItsYear) {
-            warnings.Report(LineOf(name, set.firstLine) + "the shifted epoch, day " +
-                            FormatFixed(shift.epochDay, kEpochDayFormat) + " of year " +
-                            FormatFixed(shift.year, kTwoDigitFormat) +
-                            ", lies outside its year: a change of more than a year crosses one year boundary only");
+        for (const std::string& warning : CalendarWarnings(shift)) {
+            warnings.Report(LineOf(name, set.firstLine) + warning);
         }
         if (!writing) continue;
         if (json) json->Write(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));

@@ -171,6 +171,7 @@ std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv)
         const std::optional<UtcInstant> instant = ReadInstant("--now", nowText);
         if (!instant) return kExitUsage;
         options.nowUtc = instant->seconds;  // the clock shows the second that has begun
+        options.nowNanoseconds = instant->nanoseconds;
     }
     if (from->count() > 0) {
         const std::optional<UtcInstant> start = ReadInstant("--from", fromText);

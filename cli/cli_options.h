@@ -16,6 +16,7 @@ struct CliOptions {
     std::optional<std::string> outputPath;  // -o OUT
     std::string inputPath;                  // FILE, or "-" for standard input
     std::optional<std::int64_t> nowUtc;     // --now, or the system clock with --real-time
+    std::int32_t nowNanoseconds = 0;        // --now's fraction of its second, for mean-elements records
     bool realTime = false;
     bool form = false;          // --form: the desktop form's single conversion of the whole text
     bool fixChecksums = false;  // --fix-checksums: rewrite column 69 of the adjusted lines

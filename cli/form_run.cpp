@@ -15,6 +15,7 @@ struct Conversion {
     ConversionState state;
     ConversionMode mode = ConversionMode::User;
     std::int64_t shiftSeconds = 0;
+    SetShift shift;  // of the conversion whose result is written
 };
 
 // What the desktop form does when `text` is loaded with the user's time change, then,
@@ -28,10 +29,10 @@ Conversion ConvertLoadedText(std::string text, const CliOptions& options, const 
     state.m_nHours = options.hours;
     state.m_nMinutes = options.minutes;
     state.m_nSeconds = options.seconds;
-    ConvertTle(state, form);
+    result.shift = *ConvertTle(state, form);
     if (reading) {
         PublishClockReading(*reading);
-        AdjustUsingRealTime(state, form);
+        result.shift = *AdjustUsingRealTime(state, form);
         result.mode = ConversionMode::RealTime;
     }
     result.shiftSeconds = result.mode == ConversionMode::RealTime ? RoundToWholeSeconds(state.m_dRealTimeDeltaSeconds)
@@ -39,17 +40,10 @@ Conversion ConvertLoadedText(std::string text, const CliOptions& options, const 
     return result;
 }
 
-// The conversion's shift once more on the loaded pieces, to learn where the epoch landed.
 void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, std::ostream& err) {
-    std::string refusal;
-    TlePieces pieces = *SplitTle(conversion.state.m_strOriginalTle, refusal);  // converted before
-    const SetShift shift =
-        ShiftElementSet(SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()},
-                        TimeChange::Of(conversion.shiftSeconds), FieldReading::AsTheForm);
-    if (!shift.outsideItsYear) return;
-    err << kWarning << name << ": the shifted epoch, day " << FormatFixed(shift.epochDay, kEpochDayFormat)
-        << " of year " << FormatFixed(shift.year, kTwoDigitFormat)
-        << ", lies outside its year: a change of more than a year crosses one year boundary only\n";
+    for (const std::string& warning : CalendarWarnings(conversion.shift)) {
+        err << kWarning << name << ": " << warning << '\n';
+    }
 }
 
 }  // namespace

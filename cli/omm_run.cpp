@@ -141,8 +141,8 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     omm::ShiftPlan plan;
     plan.shiftSeconds = UserShiftSecondsOf(options);
     plan.fixChecksums = options.fixChecksums;
-    if (options.nowUtc) plan.targetInstant = *options.nowUtc;
-    if (options.realTime) plan.targetInstant = clock();
+    if (options.nowUtc) plan.targetInstant = UtcInstant{*options.nowUtc, options.nowNanoseconds};
+    if (options.realTime) plan.targetInstant = UtcInstant{clock(), 0};
     return plan;
 }
 
@@ -158,6 +158,9 @@ int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std:
             << '\n';
         return kExitFailure;
     }
+    LineMessages warnings(err, kWarning + name + ": ");
+    for (const std::string& warning : shift.warnings) warnings.Report(warning);
+    warnings.Finish();
     if (!shift.problems.empty()) {
         LineMessages messages(err, kProgram + name + ": ");
         for (const std::string& problem : shift.problems) messages.Report(problem);

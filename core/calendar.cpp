@@ -14,7 +14,6 @@ constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kLeapSecond = 60;
-constexpr std::size_t kNanosecondDigits = 9;
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -42,10 +41,6 @@ bool Expect(std::string_view text, std::size_t& at, char expected) {
 }
 
 }  // namespace
-
-bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInYear(std::int64_t year) { return IsLeapYear(year) ? 366 : 365; }
 
 int DaysInMonth(std::int64_t year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : kDaysInMonth[month - 1];
@@ -78,10 +73,6 @@ CivilDate CivilFromDays(std::int64_t days) {
 std::int64_t DaysOfSeconds(std::int64_t seconds) { return FloorDivide(seconds, kDaySeconds); }
 
 std::int64_t SecondOfDay(std::int64_t seconds) { return seconds - DaysOfSeconds(seconds) * kDaySeconds; }
-
-std::int64_t FullYearOfTwoDigits(int twoDigits) {
-    return twoDigits >= kFirstElementSetYear % 100 ? 1900 + twoDigits : 2000 + twoDigits;
-}
 
 IsoReading ReadIsoDateTime(std::string_view text) {
     IsoReading reading;

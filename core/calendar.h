@@ -3,14 +3,16 @@
 // days and seconds counted from 1970-01-01T00:00:00 and no leap seconds (every day has
 // 86400 seconds), and the one reader of ISO 8601 date-times.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace velmora {
 
-bool IsLeapYear(std::int64_t year);
-int DaysInYear(std::int64_t year);
+// Inline: every shift of a catalog's sets asks them.
+constexpr bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+constexpr int DaysInYear(std::int64_t year) { return IsLeapYear(year) ? 366 : 365; }
 // `month` from 1 to 12.
 int DaysInMonth(std::int64_t year, int month);
 
@@ -35,7 +37,9 @@ std::int64_t SecondOfDay(std::int64_t seconds);
 // 2000-2056.
 constexpr int kFirstElementSetYear = 1957;
 constexpr int kLastElementSetYear = 2056;
-std::int64_t FullYearOfTwoDigits(int twoDigits);
+constexpr std::int64_t FullYearOfTwoDigits(int twoDigits) {
+    return twoDigits >= kFirstElementSetYear % 100 ? 1900 + twoDigits : 2000 + twoDigits;
+}
 
 // A date-time as ISO 8601 writes it: "YYYY-MM-DDThh:mm:ss" or, by day of year,
 // "YYYY-DDDThh:mm:ss", then optionally "." and digits, then "Z", "+00:00" or nothing.
@@ -59,6 +63,7 @@ struct UtcInstant {
     std::int32_t nanoseconds = 0;  // 0 to 999999999
 };
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::size_t kNanosecondDigits = 9;
 // The date-time's instant, its fraction rounded to the nanosecond (a half away from zero).
 UtcInstant InstantOf(const IsoDateTime& dateTime);
 

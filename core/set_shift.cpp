@@ -3,31 +3,33 @@
 #include <cmath>
 #include <limits>
 
+#include "core/calendar.h"
 #include "core/fixed_format.h"
 #include "core/tle_layout.h"
 
 namespace velmora {
 namespace {
 
-constexpr double kCommonYearDays = 365.0;
-constexpr double kLeapYearDays = 366.0;
-constexpr double kFirstDayAfterLeapYear = 367.0;
 constexpr double kFirstDayOfYear = 1.0;
 constexpr double kHalfSecond = 0.5;
-// Two-digit years stand for 1957-2056, where every year divisible by four is a leap
-// year (2000 included); 57 follows 1956, a leap year.
 constexpr int kLastTwoDigitYear = 99;
 constexpr int kYearsPerCentury = 100;
-constexpr int kLeapYearCycle = 4;
+// A year field that is no two-digit year is taken as a common year after a common year.
+constexpr int kDaysOfAnyOtherYear = 365;
 
 constexpr std::size_t kMaxFieldWidth = 16;
 static_assert(kYearField.width <= kMaxFieldWidth && kEpochField.width <= kMaxFieldWidth &&
               kRaanField.width <= kMaxFieldWidth);
 
 bool IsTwoDigitYear(int year) { return year >= 0 && year <= kLastTwoDigitYear; }
-bool IsLeapYear(int year) { return IsTwoDigitYear(year) && year % kLeapYearCycle == 0; }
-bool FollowsLeapYear(int year) { return IsTwoDigitYear(year) && year % kLeapYearCycle == 1; }
 int WrapWholeYear(int year) { return ((year % kYearsPerCentury) + kYearsPerCentury) % kYearsPerCentury; }
+
+int DaysOfYear(int twoDigits) {
+    return IsTwoDigitYear(twoDigits) ? DaysInYear(FullYearOfTwoDigits(twoDigits)) : kDaysOfAnyOtherYear;
+}
+int DaysOfYearBefore(int twoDigits) {
+    return IsTwoDigitYear(twoDigits) ? DaysInYear(FullYearOfTwoDigits(twoDigits) - 1) : kDaysOfAnyOtherYear;
+}
 
 // The RAAN within [0, 360): the exact remainder after whole turns, never -0.
 double ReduceToFullTurn(double raan) {
@@ -37,20 +39,25 @@ double ReduceToFullTurn(double raan) {
     return reduced;
 }
 
-// A year field is two digits: a shift out of 00-99 wraps into the neighbouring century.
+// A year field is two digits: a step out of 00-99 wraps into the neighbouring century.
 double WrapYear(double year) {
     if (year >= kYearsPerCentury) return year - kYearsPerCentury;
     if (year < 0) return year + kYearsPerCentury;
     return year;
 }
 
-// The year correction of a real-time delta when clock and element set lie in
-// neighbouring years; the delta is a difference of two days of their own years.
-double CorrectDeltaAcrossYearBoundary(double deltaDays, int clockYear, int setYear) {
-    const int difference = clockYear - setYear;
-    if (difference == -1) return deltaDays - (IsLeapYear(clockYear) ? kLeapYearDays : kCommonYearDays);
-    if (difference == 1) return deltaDays + (IsLeapYear(setYear) ? kLeapYearDays : kCommonYearDays);
-    return deltaDays;
+// From the set's year to the clock's: whole years and the days they hold. A real-time
+// delta is a difference of two days of their own years and lacks these days. A year
+// field that is no two-digit year is taken to lie in the clock's year.
+struct YearsToClock {
+    int years = 0;
+    std::int64_t days = 0;
+};
+YearsToClock MeasureYearsToClock(int setYear, int clockYear) {
+    if (setYear == clockYear || !IsTwoDigitYear(setYear) || !IsTwoDigitYear(clockYear)) return {};
+    const std::int64_t from = FullYearOfTwoDigits(setYear);
+    const std::int64_t to = FullYearOfTwoDigits(clockYear);
+    return YearsToClock{static_cast<int>(to - from), DaysFromCivil(to, 1, 1) - DaysFromCivil(from, 1, 1)};
 }
 
 // Reads one field; false when `reading` refuses its text.
@@ -68,28 +75,19 @@ void WriteNumberField(char* line, std::size_t length, TleField field, double val
     WriteField(line, length, field, std::string_view(text, printed < field.width ? printed : field.width));
 }
 
-// Moves the epoch across at most one year boundary; the leap tests use the year as read.
-void RollOverOnce(SetShift& shift) {
-    const bool leap = IsLeapYear(shift.wholeYearRead);
-    const bool afterLeap = FollowsLeapYear(shift.wholeYearRead);
-    int yearStep = 0;
-    if (shift.epochDay >= kLeapYearDays && !leap) {
-        shift.epochDay -= kCommonYearDays;
-        yearStep = 1;
-    } else if (shift.epochDay < kFirstDayOfYear && !leap) {
-        shift.epochDay += afterLeap ? kLeapYearDays : kCommonYearDays;
-        yearStep = -1;
-    } else if (shift.epochDay >= kFirstDayAfterLeapYear && leap) {
-        shift.epochDay -= kLeapYearDays;
-        yearStep = 1;
-    } else if (shift.epochDay < kFirstDayOfYear && leap) {
-        shift.epochDay += kCommonYearDays;
-        yearStep = -1;
+// Moves the epoch day across at most one boundary of the year `twoDigits`, whose length
+// and that of the year before decide; gives the step of the year, -1, 0 or 1.
+int RollOverOnce(double& epochDay, int twoDigits) {
+    const int days = DaysOfYear(twoDigits);
+    if (epochDay >= days + kFirstDayOfYear) {
+        epochDay -= days;
+        return 1;
     }
-    if (yearStep != 0) shift.year = WrapYear(shift.year + yearStep);
-    const int yearWritten = WrapWholeYear(shift.wholeYearRead + yearStep);
-    const double firstDayAfter = IsLeapYear(yearWritten) ? kFirstDayAfterLeapYear : kLeapYearDays;
-    shift.outsideItsYear = shift.epochDay < kFirstDayOfYear || shift.epochDay >= firstDayAfter;
+    if (epochDay < kFirstDayOfYear) {
+        epochDay += DaysOfYearBefore(twoDigits);
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -134,9 +132,11 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     // The epoch that is shifted carries the 1e-8 day of the display of the loaded epoch.
     const double epochDay = AfterEpochDisplay(shift.epochDayRead);
     shift.shiftSeconds = change.seconds;
+    YearsToClock toClock;
     if (change.kind != TimeChange::Kind::Seconds) {
+        toClock = MeasureYearsToClock(shift.wholeYearRead, change.clockYear);
         const double measured = change.kind == TimeChange::Kind::ToClockDay ? change.days - epochDay : change.days;
-        shift.realTimeDeltaDays = CorrectDeltaAcrossYearBoundary(measured, change.clockYear, shift.wholeYearRead);
+        shift.realTimeDeltaDays = measured + static_cast<double>(toClock.days);
         shift.realTimeDeltaSeconds = shift.realTimeDeltaDays * kSecondsPerDay;
         shift.shiftSeconds = RoundToWholeSeconds(shift.realTimeDeltaSeconds);
     }
@@ -145,13 +145,41 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     shift.deltaDays = seconds * kDaysPerSecond;
     shift.epochDay = epochDay + shift.deltaDays;
     shift.raan = TurnRaan(shift.raanRead, shift.shiftSeconds);
-    shift.year = shift.yearRead;
-    RollOverOnce(shift);
+    // A real-time result goes into the clock's year; the rounding to whole seconds may
+    // take it across one of that year's boundaries. A time change the user entered
+    // crosses one boundary at most.
+    shift.epochDay -= static_cast<double>(toClock.days);
+    const int yearRolled = toClock.years == 0 ? shift.wholeYearRead : change.clockYear;
+    const int yearStep = toClock.years + RollOverOnce(shift.epochDay, yearRolled);
+    shift.year = WrapYear(shift.yearRead + yearStep);
+    const int days = DaysOfYear(WrapWholeYear(shift.wholeYearRead + yearStep));
+    shift.outsideItsYear = shift.epochDay < kFirstDayOfYear || shift.epochDay >= days + kFirstDayOfYear;
+    if (IsTwoDigitYear(shift.wholeYearRead)) {
+        const std::int64_t year = FullYearOfTwoDigits(shift.wholeYearRead) + yearStep;
+        if (year < kFirstElementSetYear || year > kLastElementSetYear) shift.yearOutsideItsField = year;
+    }
 
     WriteNumberField(lines.line1, lines.line1Length, kYearField, shift.year, kTwoDigitFormat);
     WriteNumberField(lines.line1, lines.line1Length, kEpochField, shift.epochDay, kEpochDayFormat);
     WriteNumberField(lines.line2, lines.line2Length, kRaanField, shift.raan, kRaanFormat);
     return shift;
+}
+
+std::vector<std::string> CalendarWarnings(const SetShift& shift) {
+    std::vector<std::string> warnings;
+    if (shift.outsideItsYear) {
+        warnings.push_back("the shifted epoch, day " + FormatFixed(shift.epochDay, kEpochDayFormat) + " of year " +
+                           FormatFixed(shift.year, kTwoDigitFormat) +
+                           ", lies outside its year: a change of more than a year crosses one year boundary only");
+    }
+    if (shift.yearOutsideItsField) {
+        warnings.push_back("the shifted epoch lies in " + std::to_string(*shift.yearOutsideItsField) +
+                           ", outside the years " + std::to_string(kFirstElementSetYear) + "-" +
+                           std::to_string(kLastElementSetYear) + " of a two-digit year: year " +
+                           FormatFixed(shift.year, kTwoDigitFormat) + " reads as " +
+                           std::to_string(FullYearOfTwoDigits(static_cast<int>(shift.year))));
+    }
+    return warnings;
 }
 
 }  // namespace velmora

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -21,13 +24,18 @@ constexpr double kFullTurnDegrees = 360.0;
 struct TimeChange {
     enum class Kind {
         Seconds,        // `seconds`, as the user entered it
-        RealTimeDelta,  // `days` measured by the real-time command, corrected across a year boundary
+        RealTimeDelta,  // `days` measured by the real-time command from day of year to day of year
         ToClockDay,     // up to the clock's day of year `days`, measured from this set's epoch
     };
+    // The real-time kinds add the days of the whole years from the set's year to the
+    // clock's, and write the result in the clock's year.
     Kind kind = Kind::Seconds;
     std::int64_t seconds = 0;
     double days = 0.0;
     std::int32_t clockYear = 0;  // last two digits of the clock's UTC year (real-time kinds)
+
+    // Before the clock's first reading: the delta is taken within the set's own year.
+    static constexpr std::int32_t kNoClockYear = -1;
 
     static TimeChange Of(std::int64_t seconds) { return TimeChange{Kind::Seconds, seconds, 0.0, 0}; }
 };
@@ -57,7 +65,7 @@ struct SetShift {
     double epochDayRead = 0.0;
     double yearRead = 0.0;
     int wholeYearRead = 0;
-    // The real-time kinds: the delta in days after the year correction, and in seconds.
+    // The real-time kinds: the delta in days with the years to the clock's added, and in seconds.
     double realTimeDeltaDays = 0.0;
     double realTimeDeltaSeconds = 0.0;
     // The shift.
@@ -65,15 +73,23 @@ struct SetShift {
     double deltaDays = 0.0;
     // As written.
     double raan = 0.0;
-    double epochDay = 0.0;      // after at most one year rollover
+    double epochDay = 0.0;      // after one year rollover at most, or in the clock's year
     double year = 0.0;          // wrapped to 00-99
     bool outsideItsYear = false;  // the change was more than a year: the day lies outside 1 to 365 or 366
+    // The year of the result where it lies outside 1957-2056, the years that the two digits
+    // of the year field stand for (2057 is written 57, which reads as 1957).
+    std::optional<std::int64_t> yearOutsideItsField;
 };
 
 // The whole-second time change of hours, minutes and seconds, each with its own sign.
 std::int64_t ShiftSecondsOf(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
 
 SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading);
+
+// What a user should be told about where a shift left the epoch, one message each (the
+// shifted epoch lies outside its year, or outside the years its field can hold); none
+// when it landed well.
+std::vector<std::string> CalendarWarnings(const SetShift& shift);
 
 // The RAAN read, turned with the Earth through the time change and brought within
 // [0, 360): the RAAN arithmetic of every conversion, element set or mean-elements message.

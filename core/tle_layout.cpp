@@ -199,20 +199,37 @@ std::string_view PieceContent(std::string_view piece) { return piece.substr(0, C
 
 namespace {
 
+constexpr char kThreeLinesNeeded[] = " (a title line, line 1 and line 2 are needed).";
+// Enough of a line to recognise it in a message.
+constexpr std::size_t kShownCharacters = 20;
+
 // A piece that begins as line `number` of an element set does ("1 " or "2 ").
 bool BeginsAsLine(std::string_view piece, char number) {
     return piece.size() >= 2 && piece[0] == number && piece[1] == ' ';
 }
 
-// A text whose first two lines are a line 1 and a line 2 has lost its title line: the
-// split would take line 1 for the title and report line 2 as too short, which sends the
-// user looking in the wrong place.
-std::string RefusalOfShortText(const TlePieces& pieces, std::string_view afterTitle, std::string refusal) {
-    if (BeginsAsLine(pieces.title, '1') && BeginsAsLine(afterTitle, '2')) {
-        return "The element set has no title line: its first lines are line 1 and line 2 "
-               "(a title line, line 1 and line 2 are needed).";
-    }
-    return refusal;
+// A title piece cut at its length: the positional split then takes the rest of a long
+// title, or everything after lines that end in carriage returns alone, for line 1.
+std::string TitleWithoutLineFeed(const TlePieces& pieces) {
+    if (pieces.title.find(kLineFeed) != std::string::npos) return {};
+    return " The first line has no line feed within its first " + std::to_string(kMaxLinePieceLength) +
+           " characters: a title that long, or lines that end in carriage returns alone, cannot be split.";
+}
+
+// "begins "ISS (ZARYA)"" or "is blank": the start of a piece up to its line end.
+std::string DescribeBeginning(std::string_view piece) {
+    const std::string_view line = piece.substr(0, std::min(piece.find_first_of("\r\n"), kShownCharacters));
+    if (line.empty()) return "is blank";
+    std::string shown;
+    for (const char c : line) shown += static_cast<unsigned char>(c) < ' ' ? '?' : c;
+    return "begins \"" + shown + "\"";
+}
+
+// Refuses a line piece that is not the line it stands for: the fields would be written
+// into the wrong columns of the wrong line.
+std::string RefusalOfLine(char number, std::string_view piece, const char* before) {
+    return std::string("The element set's line ") + number + " does not begin with \"" + number +
+           " \": the line after " + before + " " + DescribeBeginning(piece);
 }
 
 }  // namespace
@@ -221,28 +238,37 @@ std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal) {
     TlePieces pieces;
     std::size_t next = 0;
     if (!TakeLinePiece(text, 0, pieces.title, next)) {
-        refusal =
-            "The element set is incomplete: the text ends within its first line "
-            "(a title line, line 1 and line 2 are needed).";
+        refusal = std::string("The element set is incomplete: the text ends within its first line") + kThreeLinesNeeded;
         return std::nullopt;
     }
-    const std::string_view afterTitle = text.substr(next);
+    // A text whose first two lines are a line 1 and a line 2 has lost its title line; say
+    // so rather than where the positional split then goes wrong.
+    if (BeginsAsLine(pieces.title, '1') && BeginsAsLine(text.substr(next), '2')) {
+        refusal = std::string("The element set has no title line: its first lines are line 1 and line 2") +
+                  kThreeLinesNeeded;
+        return std::nullopt;
+    }
     if (!TakeLinePiece(text, next, pieces.line1, next)) {
-        refusal = RefusalOfShortText(pieces, afterTitle,
-                                     "The element set is incomplete: the text ends before line 2 begins "
-                                     "(a title line, line 1 and line 2 are needed).");
+        refusal = "The element set is incomplete: the text ends before line 2 begins" + std::string(kThreeLinesNeeded) +
+                  TitleWithoutLineFeed(pieces);
         return std::nullopt;
     }
     // Line 2 may end one short of its 69 columns: the end of the text counts as its last one.
     const std::size_t available = text.size() - next;
     if (available + 1 < kLine2PieceLength) {
-        refusal = RefusalOfShortText(pieces, afterTitle,
-                                     "The element set ends before line 2 is complete: line 2 has " +
-                                         std::to_string(available) + " characters, at least " +
-                                         std::to_string(kLine2PieceLength - 1) + " are needed.");
+        refusal = "The element set ends before line 2 is complete: line 2 has " + std::to_string(available) +
+                  " characters, at least " + std::to_string(kLine2PieceLength - 1) + " are needed.";
         return std::nullopt;
     }
     pieces.line2.assign(text.substr(next, std::min(available, kLine2PieceLength)));
+    if (!BeginsAsLine(pieces.line1, '1')) {
+        refusal = RefusalOfLine('1', pieces.line1, "the title line") + kThreeLinesNeeded + TitleWithoutLineFeed(pieces);
+        return std::nullopt;
+    }
+    if (!BeginsAsLine(pieces.line2, '2')) {
+        refusal = RefusalOfLine('2', pieces.line2, "line 1") + kThreeLinesNeeded;
+        return std::nullopt;
+    }
     return pieces;
 }
 

@@ -37,10 +37,10 @@ double ClockDayOfYear(const std::string& reading) {
     return static_cast<double>(SecondOfDay(clock)) * kDaysPerSecond + clock.day;
 }
 
-void ConvertTle(ConversionState& state, ConversionForm& form) {
+std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
     const std::int64_t userSeconds = UserShiftSeconds(state);  // the entries as the first pull left them
-    if (!state.m_bTleLoaded) return;
+    if (!state.m_bTleLoaded) return std::nullopt;
     form.Pull();
     ColorTimeFields(state, form);
     form.Push();
@@ -53,7 +53,7 @@ void ConvertTle(ConversionState& state, ConversionForm& form) {
     if (state.m_bRealTimeMode) {
         change.kind = TimeChange::Kind::RealTimeDelta;
         change.days = state.m_dRealTimeDeltaDays;
-        change.clockYear = g_nUtcYear;
+        change.clockYear = g_strUtcClock.empty() ? TimeChange::kNoClockYear : g_nUtcYear;
     }
     const SetShift shift = ShiftElementSet(
         SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()}, change,
@@ -92,15 +92,16 @@ void ConvertTle(ConversionState& state, ConversionForm& form) {
         state.m_bRealTimeMode = false;
         Grey(form, FormField::UserDelta);
     }
+    return shift;
 }
 
-void AdjustUsingRealTime(ConversionState& state, ConversionForm& form) {
+std::optional<SetShift> AdjustUsingRealTime(ConversionState& state, ConversionForm& form) {
     state.m_bRealTimeMode = true;
     state.m_nNowSecondOfDay = SecondOfDay(ReadClockFields(g_strUtcClock));
     state.m_dNowDay = ClockDayOfYear(g_strUtcClock);
     state.m_dRealTimeDeltaDays = state.m_dNowDay - state.m_dOriginalEpochDay;
     form.Push();
-    ConvertTle(state, form);
+    return ConvertTle(state, form);
 }
 
 }  // namespace velmora

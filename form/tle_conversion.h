@@ -4,6 +4,7 @@
 // the form only through ConversionForm.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "form/conversion_form.h"
@@ -23,12 +24,12 @@ public:
 void FormatEpochText(ConversionState& state);
 
 // Shifts the loaded element set by the user's time change (or, in real-time mode, by
-// m_dRealTimeDeltaDays) and shows the result. Throws ElementSetRefused when the loaded
-// text is too short for an element set.
-void ConvertTle(ConversionState& state, ConversionForm& form);
+// m_dRealTimeDeltaDays) and shows the result; gives the shift, or nothing when no set is
+// loaded. Throws ElementSetRefused when the loaded text is no element set (SplitTle).
+std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form);
 
 // Measures from the loaded epoch to the clock reading and converts in real-time mode.
-void AdjustUsingRealTime(ConversionState& state, ConversionForm& form);
+std::optional<SetShift> AdjustUsingRealTime(ConversionState& state, ConversionForm& form);
 
 // The day of year of a clock reading "DDD:hh:mm:ss", as the real-time command measures to it.
 double ClockDayOfYear(const std::string& reading);

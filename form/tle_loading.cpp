@@ -65,7 +65,17 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     form.SetBackgroundColor(FormField::ModifiedTle, kAdjustedTextGreen);
     form.SetBackgroundColor(FormField::OriginalEpoch, kEditedYellow);
     form.SetBackgroundColor(FormField::ModifiedEpoch, kEditedYellow);
-    ConvertTle(state, form);
+    try {
+        ConvertTle(state, form);
+    } catch (const ElementSetRefused&) {
+        // What the fields still show came from the file before; a save must not take it
+        // for this file's result.
+        state.m_strModifiedTle.clear();
+        state.m_strOriginalEpoch.clear();
+        state.m_strModifiedEpoch.clear();
+        form.Push();
+        throw;
+    }
 }
 
 void ChooseAndLoadTleFile(ConversionState& state, ConversionForm& form) {

@@ -29,7 +29,8 @@ bool IsRecognizedTleName(const std::string& path);
 //   adjusted set and both epochs are cleared.
 // - It opens but cannot be read, or is larger than kMaxFormFileBytes: the reason is
 //   shown and the state stays exactly as it was.
-// ElementSetRefused from the conversion reaches the caller.
+// ElementSetRefused from the conversion reaches the caller, after the adjusted text and
+// both epoch texts have been emptied and pushed.
 void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path);
 
 // The Open command: pull, ask for a file, load it.

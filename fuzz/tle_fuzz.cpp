@@ -44,8 +44,9 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
         ConvertTle(state, form);
         FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
     } catch (const ElementSetRefused&) {
-        return;  // a text too short for an element set
+        return;  // no element set: too short, or its pieces are not line 1 and line 2
     }
+    g_strUtcClock = "001:00:00:00";  // a reading, so that the clock's year counts
     g_nUtcYear = clockYear;
     state.m_bRealTimeMode = true;
     state.m_dRealTimeDeltaDays = realTimeDays;

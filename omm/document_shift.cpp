@@ -29,12 +29,21 @@ std::optional<ShiftedValues> ShiftOne(const OmmRecord& record, const ShiftPlan& 
     return std::nullopt;
 }
 
-// A record that cannot be moved, named once the lines of the text are counted.
+// A record that cannot be moved, or a warning about one, named once the lines of the
+// text are counted.
 struct RecordProblem {
     OmmRecord record;  // without its values
     std::size_t number;
     std::string message;
 };
+
+OmmRecord NamesOf(const OmmRecord& record) {
+    OmmRecord named;
+    named.start = record.start;
+    named.objectName = record.objectName;
+    named.noradCatId = record.noradCatId;
+    return named;
+}
 
 // Moves the records as the reader hands them over, and keeps what the output needs.
 // Parts of a message read at once each have one, written by their own thread: a cache
@@ -53,14 +62,13 @@ public:
         std::string problem;
         std::optional<ShiftedValues> shifted = ShiftOne(record, m_plan, problem);
         if (!shifted) {
-            OmmRecord named;
-            named.start = record.start;
-            named.objectName = record.objectName;
-            named.noradCatId = record.noradCatId;
-            m_problems.push_back(RecordProblem{std::move(named), m_number, std::move(problem)});
+            m_problems.push_back(RecordProblem{NamesOf(record), m_number, std::move(problem)});
             m_run = EditRun{};
             m_records.clear();
             return;
+        }
+        for (const std::string& warning : shifted->warnings) {
+            m_warnings.push_back(RecordProblem{NamesOf(record), m_number, warning});
         }
         if (!m_problems.empty()) return;  // nothing will be written
         std::array<std::pair<ValueSpan, std::string_view>, 4> values{};
@@ -96,11 +104,16 @@ public:
     static DocumentShift Merge(std::vector<DocumentShifter>& parts, const MessagePieces& pieces) {
         DocumentShift merged;
         std::vector<RecordProblem> problems;
+        std::vector<RecordProblem> warnings;
         std::size_t numbered = 0;
         for (DocumentShifter& part : parts) {
             for (RecordProblem& problem : part.m_problems) {
                 problem.number += numbered;
                 problems.push_back(std::move(problem));
+            }
+            for (RecordProblem& warning : part.m_warnings) {
+                warning.number += numbered;
+                warnings.push_back(std::move(warning));
             }
             for (RecordSummary& summary : part.m_records) {
                 summary.number += numbered;
@@ -117,6 +130,12 @@ public:
         for (const RecordProblem& problem : problems) {
             merged.problems.push_back(NameRecord(problem.record, problem.number, lines.LineOf(problem.record.start)) +
                                       ": " + problem.message);
+        }
+        LineCounter warningLines(pieces);
+        for (const RecordProblem& warning : warnings) {
+            merged.warnings.push_back(NameRecord(warning.record, warning.number,
+                                                 warningLines.LineOf(warning.record.start)) +
+                                      ": " + warning.message);
         }
         return merged;
     }
@@ -145,6 +164,7 @@ private:
     EditRun m_run;
     std::vector<RecordSummary> m_records;
     std::vector<RecordProblem> m_problems;
+    std::vector<RecordProblem> m_warnings;
     std::size_t m_number = 0;
 };
 

@@ -76,6 +76,7 @@ private:
 struct DocumentShift {
     std::vector<RecordSummary> records;  // only when asked for
     std::vector<std::string> problems;   // one message per record that cannot be moved
+    std::vector<std::string> warnings;   // about records moved, each named (ShiftedValues::warnings)
     std::vector<EditRun> runs;           // in the order of the text; none when any record failed
 
     // Visits every edit in the order of the text.

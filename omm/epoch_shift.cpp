@@ -6,6 +6,7 @@ namespace {
 constexpr std::int64_t kSecondsPerMinute = 60;
 constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kLastYear = 9999;
+constexpr std::int64_t kHalfSecondNanoseconds = kNanosecondsPerSecond / 2;
 
 void AppendDigits(std::string& out, std::int64_t value, int count) {
     char digits[8];
@@ -58,16 +59,29 @@ std::optional<std::string> ShiftOmmEpoch(const IsoDateTime& epoch, std::int64_t 
     return text;
 }
 
-std::int64_t SecondsToInstant(const IsoDateTime& epoch, std::int64_t instant) {
-    const std::int64_t whole = instant - epoch.seconds;
-    // The fraction f in [0, 1) is compared with one half digit by digit: instant - epoch
-    // is whole - f, which rounds to whole when f < 1/2 and to whole - 1 when f > 1/2; an
-    // exact half goes away from zero.
+std::int64_t SecondsToInstant(const IsoDateTime& epoch, const UtcInstant& instant) {
+    // The epoch's fraction f to the nanosecond, and whether digits beyond them are not all
+    // zero: f = epochNanoseconds + r with 0 <= r < 1 ns, r > 0 exactly when `beyond`.
     const std::string_view digits = epoch.fraction;
-    if (digits.empty() || digits[0] < '5') return whole;
-    const bool exactHalf = digits[0] == '5' && digits.find_first_not_of('0', 1) == std::string_view::npos;
-    if (!exactHalf) return whole - 1;
-    return whole > 0 ? whole : whole - 1;  // whole - 1/2 away from zero
+    std::int64_t epochNanoseconds = 0;
+    for (std::size_t i = 0; i < kNanosecondDigits; ++i) {
+        epochNanoseconds = epochNanoseconds * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+    }
+    const bool beyond = digits.size() > kNanosecondDigits &&
+                        digits.find_first_not_of('0', kNanosecondDigits) != std::string_view::npos;
+    // instant - epoch = whole + d, where d = (difference - r) ns lies within (-1 s, 1 s);
+    // d is compared with half a second exactly.
+    const std::int64_t whole = instant.seconds - epoch.seconds;
+    const std::int64_t difference = instant.nanoseconds - epochNanoseconds;
+    if (difference > 0 || (difference == 0 && !beyond)) {  // d >= 0
+        if (difference > kHalfSecondNanoseconds) return whole + 1;
+        if (difference == kHalfSecondNanoseconds && !beyond) return whole >= 0 ? whole + 1 : whole;
+        return whole;
+    }
+    // d < 0, |d| = (-difference + r) ns
+    if (-difference > kHalfSecondNanoseconds || (-difference == kHalfSecondNanoseconds && beyond)) return whole - 1;
+    if (-difference == kHalfSecondNanoseconds) return whole > 0 ? whole : whole - 1;
+    return whole;
 }
 
 }  // namespace velmora::omm

@@ -22,9 +22,9 @@ std::optional<IsoDateTime> ParseOmmEpoch(std::string_view text);
 // Nothing when the result leaves the four-digit years 0000-9999.
 std::optional<std::string> ShiftOmmEpoch(const IsoDateTime& epoch, std::int64_t shiftSeconds);
 
-// The whole seconds that move the epoch nearest to `instant` (seconds since 1970): the
-// fraction of the epoch counts, and an exact half second goes away from zero.
-std::int64_t SecondsToInstant(const IsoDateTime& epoch, std::int64_t instant);
+// The whole seconds that move the epoch nearest to `instant`: the fractions of both
+// count, and an exact half second goes away from zero.
+std::int64_t SecondsToInstant(const IsoDateTime& epoch, const UtcInstant& instant);
 
 constexpr char kEpochForms[] = "YYYY-MM-DDThh:mm:ss[.ffffff] or YYYY-DDDThh:mm:ss[.ffffff]";
 

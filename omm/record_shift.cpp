@@ -94,6 +94,7 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
         }
         shifted.tleLine1 = std::move(lines->line1);
         shifted.tleLine2 = std::move(lines->line2);
+        for (const std::string& warning : lines->warnings) shifted.warnings.push_back(kTleLine1Name + (": " + warning));
     }
     return shifted;
 }

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/calendar.h"
 
 namespace velmora::omm {
 
@@ -20,10 +23,10 @@ struct RecordValues {
 };
 
 // The time change: whole seconds, or, with an instant, whatever moves each record's EPOCH
-// nearest to that instant (seconds since 1970, UTC).
+// nearest to that instant.
 struct ShiftPlan {
     std::int64_t shiftSeconds = 0;
-    std::optional<std::int64_t> targetInstant;
+    std::optional<UtcInstant> targetInstant;
     bool fixChecksums = false;  // of the element-set lines
 };
 
@@ -33,6 +36,7 @@ struct ShiftedValues {
     std::string raan;
     std::string tleLine1;  // empty when the record has no element-set lines
     std::string tleLine2;
+    std::vector<std::string> warnings;  // about the values moved, for the user; the record is moved all the same
 };
 
 // A value of the record cannot be read or moved; the message says which and why.

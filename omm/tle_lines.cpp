@@ -32,7 +32,8 @@ std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view l
     std::string adjusted(text.size(), '\0');
     const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
     if (shift.refusedField) return std::nullopt;
-    return TleLines{adjusted.substr(0, line1.size()), adjusted.substr(line1.size() + kLineEnd.size())};
+    return TleLines{adjusted.substr(0, line1.size()), adjusted.substr(line1.size() + kLineEnd.size()),
+                    CalendarWarnings(shift)};
 }
 
 }  // namespace velmora::omm

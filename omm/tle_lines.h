@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::omm {
 
 struct TleLines {
     std::string line1;
     std::string line2;
+    std::vector<std::string> warnings;  // where the shift left the epoch (CalendarWarnings)
 };
 
 // Nothing when the lines are not line 1 and line 2 of an element set long enough to move.

@@ -92,6 +92,38 @@ TEST(ConvertTle, GoldenElementSets) {
     }
 }
 
+// The last digit depends on the order of the arithmetic: the shift in days is the
+// seconds times the day-per-second factor (not divided by 86400), added to the epoch
+// after its 1e-8 day. Epochs that land on a whole hundredth, or with a ninth decimal,
+// show the difference; each case fails for one order or both.
+TEST(ConvertTle, TheLastDigitFollowsTheOrderOfTheArithmetic) {
+    struct Case {
+        const char* epoch;
+        int seconds;
+        const char* newEpoch;
+        const char* modifiedEpoch;
+    };
+    const Case kCases[] = {
+        {"044.49999998", 3413, "044.53950230", "044:12:56:53.00"},
+        {"044.49999998", 22161, "044.75649305", "044:18:09:20.99"},
+        {"044.49999998", 10914, "044.62631943", "044:15:01:53.99"},
+        {"044.49999998", -1079985, "032.00017360", "032:00:00:15.00"},
+        {"044.49999998", -1079998, "032.00002314", "032:00:00:02.00"},
+        {"23.456789015", -999972, "011.88303903", "011:21:11:34.57"},
+        {"23.456789015", 738180, "032.00053902", "032:00:00:46.57"},
+        {"1.2345678950", 12096, "001.37456790", "001:08:59:22.66"},
+        {"1.2345678950", 239058, "004.00144290", "004:00:02:04.66"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.epoch) + " " + std::to_string(c.seconds) + " s");
+        ConversionState state = LoadedState(ElementSet("09", c.epoch, "247.4627"), {0, 0, c.seconds});
+        RecordingForm form;
+        ConvertTle(state, form);
+        EXPECT_EQ(state.m_strModifiedTle.substr(13 + 18, 14), std::string("09") + c.newEpoch);
+        EXPECT_EQ(state.m_strModifiedEpoch, c.modifiedEpoch);
+    }
+}
+
 TEST(ConvertTle, WorkedExampleStateAndLineEnds) {
     ConversionState state = LoadedState(kWorkedExample, {1, 30, 0});
     RecordingForm form;
@@ -175,6 +207,33 @@ TEST(ConvertTle, ATextTooShortFailsAfterThePushAndChangesNothingElse) {
     EXPECT_EQ(state.m_strUserDelta, before.m_strUserDelta);
     EXPECT_EQ(state.m_dRealTimeDeltaDays, before.m_dRealTimeDeltaDays);
     EXPECT_TRUE(state.m_bRealTimeMode);
+}
+
+// Taken by position, such texts would have the epoch and RAAN written into the wrong
+// lines (a blank first line gave "1 25544U 98067A  359.54111782528 ..." and lost line 2).
+TEST(ConvertTle, PiecesThatAreNoElementSetAreRefusedAndChangeNothing) {
+    const std::string set = ElementSet("08", "123.45678901", "247.4627", "\n");
+    const std::pair<std::string, const char*> kTexts[] = {
+        {"\n" + set, "line 1 does not begin with \"1 \""},
+        {set.substr(set.find('\n') + 1) + set, "has no title line"},
+        {"T\r" + Line1("08", "123.45678901") + "\r" + Line2("247.4627") + "\r" + set, "line 1 does not begin"},
+        {"ISS\n" + Line1("08", "123.45678901") + "\n\n" + Line2("247.4627") + "\n", "line 2 does not begin with \"2 \""},
+    };
+    for (const auto& [text, says] : kTexts) {
+        SCOPED_TRACE(says);
+        ConversionState state = LoadedState(text, {1, 0, 0});
+        state.m_strModifiedTle = "old adjusted";
+        state.m_strModifiedEpoch = "old modified";
+        RecordingForm form;
+        try {
+            ConvertTle(state, form);
+            ADD_FAILURE() << "converted into " << state.m_strModifiedTle;
+        } catch (const ElementSetRefused& refused) {
+            EXPECT_THAT(refused.what(), ::testing::HasSubstr(says));
+        }
+        EXPECT_EQ(state.m_strModifiedTle, "old adjusted");
+        EXPECT_EQ(state.m_strModifiedEpoch, "old modified");
+    }
 }
 
 TEST(ConvertTle, ConvertsWhatTheFirstPullBrings) {

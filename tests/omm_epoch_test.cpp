@@ -79,7 +79,42 @@ TEST(OmmEpochTest, SecondsToAnInstantRoundHalfAwayFromZero) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.epoch);
-        EXPECT_EQ(SecondsToInstant(*ParseOmmEpoch(c.epoch), start + c.instantAfterStart), c.seconds);
+        EXPECT_EQ(SecondsToInstant(*ParseOmmEpoch(c.epoch), UtcInstant{start + c.instantAfterStart, 0}), c.seconds);
+    }
+}
+
+// The instant's own fraction counts against the epoch's, digit for digit beyond the
+// nanosecond, so every record ends within half a second of the instant.
+TEST(OmmEpochTest, TheInstantsFractionCountsToo) {
+    const std::int64_t start = ParseOmmEpoch("2024-01-01T00:00:00")->seconds;
+    const struct {
+        const char* epoch;
+        std::int64_t instantAfterStart;
+        std::int32_t nanoseconds;
+        std::int64_t seconds;
+    } kCases[] = {
+        {"2024-01-01T00:00:00.000000", 100, 900000000, 101},  // 100.9 s
+        {"2024-01-01T00:00:00", 100, 500000000, 101},         // 100.5 s: a half away from zero
+        {"2024-01-01T00:00:00", 100, 499999999, 100},
+        {"2024-01-01T00:00:00.25", 100, 750000000, 101},      // 100.5 s
+        {"2024-01-01T00:00:00.2500000001", 100, 750000000, 100},  // just below 100.5 s
+        {"2024-01-01T00:00:00.9", 100, 300000000, 99},       // 99.4 s
+        {"2024-01-01T00:00:00.9", 100, 400000000, 100},      // 99.5 s
+        {"2024-01-01T00:00:00.4000000001", 100, 900000000, 100},  // just below 100.5 s
+        {"2024-01-01T00:00:10.7", -100, 200000000, -111},    // -110.5 s: away from zero
+        {"2024-01-01T00:00:10.6", -100, 200000000, -110},    // -110.4 s
+        {"2024-01-01T00:00:10.1", -100, 700000000, -109},    // -109.4 s
+        {"2024-01-01T00:00:10.123456789", -100, 123456789, -110},
+        {"2024-01-01T00:00:10", -100, 500000000, -110},      // -109.5 s: away from zero
+        {"2024-01-01T00:00:00.5000000001", 100, 0, 99},      // just below 99.5 s
+        {"2024-01-01T00:00:00.5", 0, 0, -1},                 // -0.5 s: away from zero
+        {"2024-01-01T00:00:00", 0, 999999999, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.epoch) + " to " + std::to_string(c.instantAfterStart) + " s " +
+                     std::to_string(c.nanoseconds) + " ns");
+        EXPECT_EQ(SecondsToInstant(*ParseOmmEpoch(c.epoch), UtcInstant{start + c.instantAfterStart, c.nanoseconds}),
+                  c.seconds);
     }
 }
 

@@ -79,9 +79,12 @@ TEST_F(RealTimeTest, YearBoundaryCorrections) {
         {"clock in 97, set in leap year 96", "96", 97, 366.0},
         {"clock in leap year 96, set in 97", "97", 96, -366.0},
         {"clock in 56, set in common 55", "55", 56, 365.0},
-        {"clock in leap year 56, set in 57", "57", 56, -366.0},
-        {"clock in 57, set in leap year 56", "56", 57, 366.0},
-        {"clock two years on: none", "08", 10, 0.0},
+        {"clock in 00, set in common 99", "99", 0, 365.0},
+        {"clock in common 99, set in leap year 00", "00", 99, -365.0},
+        {"clock two years on", "08", 10, 366.0 + 365.0},
+        {"clock eighteen years on", "08", 26, 18 * 365.0 + 5},
+        {"clock in 2056, set in 1957", "57", 56, 99 * 365.0 + 24},
+        {"clock in 1957, set in 2056", "56", 57, -(99 * 365.0 + 24)},
         {"same year: none", "08", 8, 0.0},
     };
     for (const Case& c : kCases) {
@@ -90,6 +93,44 @@ TEST_F(RealTimeTest, YearBoundaryCorrections) {
         SetClock("100:12:00:00", c.clockYear);
         AdjustUsingRealTime(state, form);
         EXPECT_EQ(state.m_dRealTimeDeltaDays, (state.m_dNowDay - (200.0 + 1e-8)) + c.correction);
+    }
+}
+
+// However many years lie between the set and the clock, the result is written in the
+// clock's year, within half a second of the clock's instant.
+TEST_F(RealTimeTest, TheResultLandsInTheClocksYear) {
+    struct Case {
+        const char* name;
+        const char* setYear;
+        const char* epoch;
+        const char* clock;
+        int clockYear;
+        const char* delta;
+        const char* yearAndEpoch;  // line 1, columns 19-32
+        const char* modifiedEpoch;
+    };
+    const Case kCases[] = {
+        {"two years on, from 2008", "08", "300.50000000", "001:00:00:00", 10, "431.49999999", "10001.00000001",
+         "001:00:00:00.00"},
+        {"from 1999 into 2000", "99", "365.50000000", "001:00:00:00", 0, "0.49999999", "00001.00000001",
+         "001:00:00:00.00"},
+        {"eighteen years on", "08", "200.00000000", "100:12:00:00", 26, "6475.49999999", "26100.50000001",
+         "100:12:00:00.00"},
+        {"back from 2010 to 2008", "10", "100.25000000", "366:06:00:00", 8, "-465.00000001", "08366.25000001",
+         "366:06:00:00.00"},
+        // 0.6 s after the clock's second: rounded to whole seconds, the set lands 0.4 s
+        // before the new year, in the last day of the year before.
+        {"half a second before the clock's new year", "08", "300.50000694", "001:00:00:00", 10, "431.49999305",
+         "09365.99999538", "365:23:59:59.60"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Load(c.setYear, c.epoch);
+        SetClock(c.clock, c.clockYear);
+        AdjustUsingRealTime(state, form);
+        EXPECT_EQ(state.m_strRealTimeDelta, c.delta);
+        EXPECT_EQ(AdjustedLine1().substr(18, 14), c.yearAndEpoch);
+        EXPECT_EQ(state.m_strModifiedEpoch, c.modifiedEpoch);
     }
 }
 

@@ -36,14 +36,13 @@ const SplitCase kSplits[] = {
      kLine1 + "\n", kLine2.substr(0, 68)},
     {"a second set is left over", ElementSet("08", "123.45678901", "247.4627", "\n") + ElementSet("09", "001.00000000", "001.0000", "\n"),
      "ISS (ZARYA)\n", kLine1 + "\n", kLine2},
-    {"no title: line 2 becomes line 1 and the next text fills line 2", kLine1 + "\n" + kLine2 + "\n" + kLine1 + "\n",
-     kLine1 + "\n", kLine2 + "\n", kLine1},
-    {"short line 2 is filled by its line end and the next line", "T\n" + kLine1 + "\nshort\n" + kLine1,
-     "T\n", kLine1 + "\n", ("short\n" + kLine1).substr(0, 69)},
+    {"an empty title line", "\n" + kLine1 + "\n" + kLine2 + "\n", "\n", kLine1 + "\n", kLine2},
+    {"short line 2 is filled by its line end and the next line", "T\n" + kLine1 + "\n2 short\n" + kLine1,
+     "T\n", kLine1 + "\n", ("2 short\n" + kLine1).substr(0, 69)},
     {"a 99-character title and its line feed make 100", std::string(99, 'x') + "\n" + kLine1 + "\n" + kLine2,
      std::string(99, 'x') + "\n", kLine1 + "\n", kLine2},
-    {"a longer title is cut at 100 and line 1 goes on from there", std::string(105, 'x') + "\n" + kLine1 + "\n" + kLine2,
-     std::string(100, 'x'), "xxxxx\n", (kLine1 + "\n" + kLine2).substr(0, 69)},
+    {"a longer title is cut at 100 and line 1 goes on from there", std::string(100, 'x') + kLine1 + "\n" + kLine2,
+     std::string(100, 'x'), kLine1 + "\n", kLine2},
 };
 
 TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
@@ -57,10 +56,40 @@ TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
     }
 }
 
-TEST(SplitTle, CarriageReturnsAloneAreNoLineEnds) {
-    const std::string text = "T\r" + kLine1 + "\r" + kLine2 + "\r" + kLine2 + "\r" + kLine2;
-    std::string refusal;
-    EXPECT_EQ(SplitTle(text, refusal).value().title, text.substr(0, 100));
+// The pieces are taken by position; pieces that are not a line 1 and a line 2 would have
+// the fields written into the wrong lines, so they are refused, naming the line.
+TEST(SplitTle, RefusesPiecesThatAreNotLine1AndLine2) {
+    const std::string kNoLineFeed = "The first line has no line feed within its first 100 characters";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> says;  // parts of the message
+    };
+    const Case kCases[] = {
+        {"a blank line first", "\n" + ElementSet("08", "123.45678901", "247.4627", "\n"),
+         {"line 1 does not begin with \"1 \"", "the line after the title line begins \"ISS (ZARYA)\""}},
+        {"no title, more text after line 2", kLine1 + "\n" + kLine2 + "\n" + kLine1 + "\n", {"has no title line"}},
+        {"a title of 100 characters", std::string(100, 'x') + "\n" + kLine1 + "\n" + kLine2,
+         {"line 1 does not begin with \"1 \"", "the line after the title line is blank", kNoLineFeed}},
+        {"a title of 105 characters", std::string(105, 'x') + "\n" + kLine1 + "\n" + kLine2,
+         {"line 1 does not begin with \"1 \"", "begins \"xxxxx\"", kNoLineFeed}},
+        {"carriage returns alone, two sets", "T\r" + kLine1 + "\r" + kLine2 + "\r" + kLine1 + "\r" + kLine2,
+         {"line 1 does not begin with \"1 \"", kNoLineFeed}},
+        {"carriage returns alone, one set", "T\r" + kLine1 + "\r" + kLine2 + "\r",
+         {"ends before line 2 begins", kNoLineFeed}},
+        {"a blank line before line 2", "T\n" + kLine1 + "\n\n" + kLine2,
+         {"line 2 does not begin with \"2 \"", "the line after line 1 is blank"}},
+        {"line 2 missing, more text after", "T\n" + kLine1 + "\nshort\n" + kLine1,
+         {"line 2 does not begin with \"2 \"", "the line after line 1 begins \"short\""}},
+        {"a title and line 2 twice", "T\n" + kLine2 + "\n" + kLine2,
+         {"line 1 does not begin with \"1 \"", "begins \"2 25544  51.6416 247\""}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal;
+        EXPECT_FALSE(SplitTle(c.text, refusal));
+        for (const std::string& part : c.says) EXPECT_THAT(refusal, ::testing::HasSubstr(part));
+    }
 }
 
 TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {

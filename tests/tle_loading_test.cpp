@@ -164,6 +164,20 @@ TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
     EXPECT_TRUE(Coloured());
 }
 
+// A save after a refused load must not write the adjusted text of the file before it
+// as if it were this file's.
+TEST_F(LoadingTest, ARefusedConversionLeavesNoAdjustedTextOrEpochsOfTheFileBefore) {
+    Load(folder.Write("iss.tle", kWorkedExample));
+    ASSERT_NE(state.m_strModifiedTle, "");
+    form.calls.clear();
+    EXPECT_THROW(Load(folder.Write("blank first.tle", "\n" + kWorkedExample)), ElementSetRefused);
+    EXPECT_EQ(state.m_strOriginalTle, "\n" + kWorkedExample);
+    EXPECT_EQ(state.m_strModifiedTle, "");
+    EXPECT_EQ(state.m_strOriginalEpoch, "");
+    EXPECT_EQ(state.m_strModifiedEpoch, "");
+    EXPECT_EQ(form.calls.back(), "push");  // the form shows the emptied fields
+}
+
 TEST_F(LoadingTest, PathsOfAnyLengthLoad) {
     std::filesystem::path deep = folder.Root();
     for (int i = 0; i < 6; ++i) deep /= std::string(60, 'd');
