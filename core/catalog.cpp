@@ -32,6 +32,9 @@ std::size_t LineEndLength(std::string_view line) {
     return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
 }
 
+// Some editors open a UTF-8 text with it; it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 const std::string kNoSetMessage =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
 
@@ -98,6 +101,17 @@ void CatalogReader::SkipLongLine() {
 }
 
 CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
+    if (m_atStart) {
+        m_atStart = false;
+        while (m_end - m_begin < kByteOrderMark.size() && Refill()) {
+        }
+        if (std::string_view(m_buffer.data() + m_begin, m_end - m_begin).substr(0, kByteOrderMark.size()) ==
+            kByteOrderMark) {
+            m_blank = std::string_view(m_buffer.data() + m_begin, kByteOrderMark.size());
+            m_begin += kByteOrderMark.size();
+            return Step::Blank;
+        }
+    }
     std::size_t lengths[3] = {};
     const LineFound first = FindLine(0, lengths[0]);
     if (first == LineFound::End) return Step::End;
