@@ -1,5 +1,6 @@
 #include "omm/kvn_records.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmora::omm {
@@ -19,13 +20,13 @@ struct Line {
     std::string_view text;  // without its line end
 };
 
-// The line from `offset`, and the offset of the next one.
+// The line from `offset`, and the offset of the next one. A line ends with LF, CR LF or
+// a CR alone, as some systems still write.
 Line NextLine(std::string_view text, std::size_t& offset) {
     const std::size_t start = offset;
-    std::size_t end = text.find('\n', start);
-    offset = end == std::string_view::npos ? text.size() : end + 1;
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    if (end > start && text[end - 1] == '\r') --end;
+    offset = std::min(text.size(), end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
     return Line{start, text.substr(start, end - start)};
 }
 

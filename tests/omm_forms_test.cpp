@@ -143,6 +143,8 @@ TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
         {OmmForm::Kvn, "COMMENT leading comment\r\n  CCSDS_OMM_VERS   =   2.0\r\nCOMMENT EPOCH = 1999\r\n"
                        "OBJECT_NAME = A B\r\nEPOCH\t=\t" + kEpoch + "\r\nRA_OF_ASC_NODE = " + kRaan +
                        "   [deg]  \r\nUSER_DEFINED_X = 1\r\n"},
+        {OmmForm::Kvn, "COMMENT CR line ends\rCCSDS_OMM_VERS = 2.0\rEPOCH = " + kEpoch + "\rRA_OF_ASC_NODE = " + kRaan +
+                           " [deg]\r\rMEAN_MOTION = 15.5\r"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
