@@ -12,6 +12,7 @@
 #include "core/catalog_conversion.h"
 #include "core/tle_layout.h"
 #include "omm/document_shift.h"
+#include "omm/form_detection.h"
 #include "omm_fixtures.h"
 #include "tle_fixtures.h"
 
@@ -244,6 +245,55 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
     for (const auto& c : kFormCases) {
         SCOPED_TRACE(c.text);
         EXPECT_THAT(Moved(c.form, c.text, 60), HasSubstr(c.message));
+    }
+}
+
+// The public catalogs' CSV puts the message's own keywords first.
+const std::string kVersionFirstCsvHeader =
+    "CCSDS_OMM_VERS,COMMENT,CREATION_DATE,ORIGINATOR,OBJECT_NAME,OBJECT_ID,CENTER_NAME,REF_FRAME,TIME_SYSTEM,"
+    "MEAN_ELEMENT_THEORY,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER";
+
+constexpr char kElementSet[] = "an element set";
+std::string NameOf(std::optional<OmmForm> form) { return form ? FormName(*form) : kElementSet; }
+
+TEST(OmmFormsTest, TheFormIsToldByTheFirstLines) {
+    const std::string set = testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\n";
+    const struct {
+        const char* name;
+        std::string start;
+        const char* form;
+    } kCases[] = {
+        {"CSV headed by CCSDS_OMM_VERS", kVersionFirstCsvHeader + "\r\n2.0,GENERATED,2024-01-17T12:00:00", "csv"},
+        {"the same with CR line ends", kVersionFirstCsvHeader + "\r2.0,GENERATED,2024-01-17T12:00:00\r", "csv"},
+        {"CSV headed by COMMENT, quoted names", "\"COMMENT\", \"EPOCH\",\"RA_OF_ASC_NODE\"\n", "csv"},
+        {"KVN", "CCSDS_OMM_VERS = 2.0\n", "kvn"},
+        {"KVN after blanks and a byte-order mark", "\xEF\xBB\xBF\n  \t\n  CCSDS_OMM_VERS\t=2.0\n", "kvn"},
+        {"KVN after COMMENT lines", "COMMENT made by hand\nCOMMENT\n\nCCSDS_OMM_VERS = 2.0\n", "kvn"},
+        {"KVN after a COMMENT naming the CSV columns", "COMMENT EPOCH,RA_OF_ASC_NODE\nCCSDS_OMM_VERS = 2.0\n",
+         "kvn"},
+        {"KVN with CR line ends", "COMMENT x\rCCSDS_OMM_VERS = 2.0\rEPOCH = 2024-01-17T03:44:17\r", "kvn"},
+        {"XML", "<?xml version=\"1.0\"?>\n<ndm>\n", "xml"},
+        {"XML without a declaration", "\r\n<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\">\r\n<header>", "xml"},
+        {"JSON", "[\n{\"EPOCH\": 1}]", "json"},
+        {"an element set", "ISS (ZARYA)\n" + set, kElementSet},
+        {"an element set whose title begins with <", "<ISS>\n" + set, kElementSet},
+        {"the same with CR LF", "<ISS> (ZARYA)\r\n" + set, kElementSet},
+        {"an element set whose title begins with [", "[ISS]\n" + set, kElementSet},
+        {"a version keyword without its value", "CCSDS_OMM_VERS\n" + set, kElementSet},
+        {"a header of names that are no keywords", "name of it,EPOCH,RA_OF_ASC_NODE\n" + set, kElementSet},
+        {"a COMMENT before a CSV header", "COMMENT x\nEPOCH,RA_OF_ASC_NODE\n", kElementSet},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NameOf(DetectOmmForm(c.start)), c.form);
+        // Read ahead as far as CanTellForm asks, the input gives the same answer.
+        for (std::size_t length = 0; length < c.start.size(); ++length) {
+            const std::string_view prefix = std::string_view(c.start).substr(0, length);
+            if (CanTellForm(prefix)) {
+                EXPECT_EQ(NameOf(DetectOmmForm(prefix)), c.form) << "told from " << length << " bytes";
+                break;
+            }
+        }
     }
 }
 
