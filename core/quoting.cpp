@@ -2,40 +2,13 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
+
 namespace velmora {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kEllipsis[] = "\u2026";
-
-// The length of the UTF-8 sequence at `at` and its code point; 0 when the bytes there
-// are no such sequence (a stray continuation byte, an overlong form, a surrogate, a
-// sequence cut short).
-std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
 
 // C1 controls, and the marks and separators that reorder or break a line of text.
 bool IsHiddenControl(char32_t c) {
@@ -66,7 +39,7 @@ std::size_t AppendEscaped(std::string& out, std::string_view text, std::size_t l
     std::size_t at = 0;
     while (at < text.size()) {
         char32_t codePoint = 0;
-        const std::size_t length = Utf8Sequence(text, at, codePoint);
+        const std::size_t length = Utf8SequenceAt(text, at, codePoint);
         if (at + std::max<std::size_t>(length, 1) > limit) break;
         if (length == 0 || codePoint < 0x20 || codePoint == 0x7F) {
             AppendByteEscape(out, static_cast<unsigned char>(text[at]));

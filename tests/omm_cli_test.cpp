@@ -241,5 +241,31 @@ TEST_F(RealWorldInputTest, TheFormKeepsAByteOrderMarkInItsTitle) {
     EXPECT_EQ(run.out, "\xEF\xBB\xBFISS\n" + testing::Line1("08", "123.51928902") + "\n" + testing::Line2("270.0243"));
 }
 
+// XML that is not well formed, or holds records where the reader does not look, is
+// refused whole: never a part moved with success.
+TEST_F(RealWorldInputTest, XmlThatIsNotUnderstoodWritesNothing) {
+    const std::string message = MessageIn(omm::OmmForm::Xml, {kIss});
+    const std::string omm = message.substr(message.find("<omm "), message.find("</ndm>") - message.find("<omm "));
+    const struct {
+        const char* name;
+        std::string input;
+        const char* message;
+    } kCases[] = {
+        {"an omm inside an unknown element", "<ndm>" + omm + "<wrapper>" + omm + "</wrapper></ndm>",
+         "<EPOCH> at ndm/wrapper/omm/body/segment/data/meanElements lies outside"},
+        {"two root elements", omm + omm, "a second root element <omm>"},
+        {"a raw ampersand", "<ndm>" + omm + "<X>A & B</X></ndm>", "a lone &"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = folder.Write("out.xml", "previous");
+        const CliRun run = Cli("--hours 1 -o " + Quoted(out) + " -", c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("velmora-cli: standard input: not a mean-elements message in xml: line "));
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(out), "previous");
+    }
+}
+
 }  // namespace
 }  // namespace velmora
