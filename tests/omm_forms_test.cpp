@@ -430,5 +430,32 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
         EXPECT_EQ(records[0].epoch->In(c.text), "2024-01-17T03:44:17");
     }
 }
+
+// RA_OF_ASC_NODE keeps the decimals it was written with, but never shows more of the
+// turned double than the 17 significant digits it holds: the rest are zeros, and a
+// value that does not turn keeps its text.
+TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
+    const struct {
+        const char* raan;
+        std::int64_t seconds;
+        const char* moved;
+    } kCases[] = {
+        {"247.46270000000000000000", 0, "247.46270000000000000000"},
+        {"2.474627e2", 0, "2.474627e2"},
+        {"400.0", 0, "400.0"},
+        {"247.46270000000000000000", 5400, "270.02430309938865000000"},
+        {"7.46270000000000000000", 5400, "30.02430309938861800000"},
+        {"22.56170000000000000000", -5400, "0.00009690061137845873"},  // 17 digits after the zeros
+        {"247.4627", 5400, "270.0243"},
+        {"2.474627e2", 5400, "270.0243"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.raan) + " + " + std::to_string(c.seconds) + " s");
+        ShiftPlan plan;
+        plan.shiftSeconds = c.seconds;
+        EXPECT_EQ(ShiftRecord(RecordValues{"2024-01-17T03:44:17", c.raan, std::nullopt, std::nullopt}, plan).raan,
+                  c.moved);
+    }
+}
 }  // namespace
 }  // namespace velmora::omm
