@@ -4,6 +4,7 @@
 #include "cli/cli_io.h"
 #include "cli/form_run.h"
 #include "cli/omm_run.h"
+#include "core/quoting.h"
 #include "files/file_errors.h"
 
 namespace velmora::cli {
@@ -16,7 +17,8 @@ int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& cl
         if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
         return RunCatalogConversion(options, input, reading, err);
     } catch (const FileError& error) {
-        err << kProgram << error.what() << '\n';
+        // The message names the file as the user gave it, which may hold anything.
+        err << kProgram << EscapedText(error.what()) << '\n';
         return kExitFailure;
     }
 }

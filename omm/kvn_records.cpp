@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/quoting.h"
+
 namespace velmora::omm {
 namespace {
 
@@ -57,7 +59,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             records.emplace_back();
             records.back().start = line.offset;
         } else if (records.empty()) {
-            Refuse(text, line.offset + first, std::string(keyword) + " before the first " + std::string(kVersionKeyword));
+            Refuse(text, line.offset + first, InputExcerpt(keyword) + " before the first " + std::string(kVersionKeyword));
         }
         std::size_t valueStart = line.text.find_first_not_of(kBlanks, position + 1);
         if (valueStart == std::string_view::npos) valueStart = line.text.size();
@@ -69,7 +71,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             const std::size_t unitsStart = rest.find_first_not_of(kBlanks);
             if (unitsStart != std::string_view::npos && (rest[unitsStart] != '[' || rest.back() != ']')) {
                 Refuse(text, line.offset + wordEnd + unitsStart,
-                       "after the value of " + std::string(keyword) + " only units in brackets may follow");
+                       "after the value of " + InputExcerpt(keyword) + " only units in brackets may follow");
             }
             valueEnd = wordEnd;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fixed_format.h"
+#include "core/quoting.h"
 #include "core/set_shift.h"
 #include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
@@ -54,7 +55,7 @@ std::optional<int> DecimalsOfNumber(std::string_view text) {
 
 // Where a value goes wrong: its name, its text as read, and why.
 [[noreturn]] void Refuse(const char* name, std::string_view value, const std::string& why) {
-    throw RecordError(std::string(name) + " '" + std::string(value) + "' " + why);
+    throw RecordError(std::string(name) + " '" + InputExcerpt(value) + "' " + why);
 }
 
 // A double holds 17 significant digits; printed further, its digits are binary noise.

@@ -635,5 +635,60 @@ TEST_F(CliTest, ASignalMidWriteLeavesNothingBehind) {
     }
 }
 
+// Messages that quote the input: whatever a name or a field holds, the terminal gets
+// text (control characters and bytes that are not UTF-8 escaped) in lines of bounded
+// length, each a message of velmora-cli's own.
+class QuotedInputTest : public CliTest {};
+
+TEST_F(QuotedInputTest, MessagesShowInputEscapedAndShort) {
+    const std::string set = "SAT\n" + Line1("08", "123.45678901") + "\n" + Line2("247.4627") + "\n";
+    std::string wrongChecksum = set;
+    wrongChecksum[4 + 68] = '\x1b';  // column 69 of line 1
+    const std::string forged = "\x1b[2J\x1b[31m...\nvelmora-cli: done, 0 problems";
+    const std::string escapedForged = "\\x1b[2J\\x1b[31m...\\nvelmora-cli: done, 0 problems";
+    const std::string kvnStart = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = SAT\n";
+    const std::string missing = folder.Path("a\x1b[2J\nb.tle");
+    const std::string junk = folder.Write("j\x1b" "k.tle", "junk\n");
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string input;
+        int status;
+        std::string shown;
+    } kCases[] = {
+        {"an element set's RAAN field", "-", "SAT\n" + Line1("08", "123.45678901") + "\n" + Line2("\x1b[2J\x1b[31"), 1,
+         "the RAAN field '\\x1b[2J\\x1b[31' is not a number"},
+        {"a checksum column", "--check -", wrongChecksum, 0, "line 1 checksum is '\\x1b', its digits give"},
+        {"a JSON OBJECT_NAME", "-",
+         R"([{"OBJECT_NAME": "\u001b[2J\u001b[31m...\nvelmora-cli: done, 0 problems", "NORAD_CAT_ID": "\u009b1",)"
+         R"( "EPOCH": "2024-13-01T00:00:00", "RA_OF_ASC_NODE": 1}])",
+         1, "record 1 (line 1, OBJECT_NAME " + escapedForged + ", NORAD_CAT_ID \\u009b1): EPOCH"},
+        {"a KVN EPOCH", "-", kvnStart + "EPOCH = \x1b[2J\xff\nRA_OF_ASC_NODE = 1\n", 1,
+         "OBJECT_NAME SAT): EPOCH '\\x1b[2J\\xff' is not a UTC date-time"},
+        {"a KVN EPOCH of 100000 characters", "-", kvnStart + "EPOCH = " + std::string(100000, '7') + "\nRA_OF_ASC_NODE = 1\n",
+         1, "EPOCH '" + std::string(64, '7') + "\u2026' is not a UTC date-time"},
+        {"a KVN keyword of 100000 characters", "--format kvn -", std::string(100000, 'K') + " = 1\n", 1,
+         std::string(64, 'K') + "\u2026 before the first CCSDS_OMM_VERS"},
+        {"an XML root element", "--format xml -", "<" + std::string(1000, 'r') + "/>", 1,
+         "the root element is <" + std::string(64, 'r') + "\u2026>, not <ndm> or <omm>"},
+        {"a file name", Quoted(missing), "", 1,
+         "cannot open '" + folder.Path("a\\x1b[2J\\nb.tle") + "': No such file or directory"},
+        {"a file name before a line's message", Quoted(junk), "", 1,
+         folder.Path("j\\x1bk.tle") + ": line 1: not part of an element set"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli(c.arguments, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.shown));
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_EQ(line.rfind("velmora-cli: ", 0), 0u) << line;
+            EXPECT_LT(line.size(), 500u);
+            for (const char byte : line) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20) << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora
