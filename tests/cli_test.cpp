@@ -88,12 +88,12 @@ TEST_F(CliTest, OutputFileReceivesTheBytes) {
 
 TEST_F(CliTest, NowShiftsToTheGivenInstant) {
     const std::string set = "ISS\n" + Line1("09", "044.50000000") + "\n" + Line2("247.4627") + "\n";
-    const CliRun run = Cli("--form --hours 1 --now 2009-02-13T23:31:30Z --json -", set);
+    const CliRun run = Cli("--form --now 2009-02-13T23:31:30Z --json -", set);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["mode"], "real-time");
     EXPECT_EQ(report["realTimeDelta"], "0.48020832");
-    EXPECT_EQ(report["userDelta"], "0.04166667");  // from the first conversion, with the hour
+    EXPECT_EQ(report["userDelta"], "0.00000000");  // from the first conversion, without a change
     EXPECT_EQ(report["shiftSeconds"], 41490);
     EXPECT_EQ(report["modifiedEpoch"], "044:23:31:30.00");
     EXPECT_EQ(report["adjustedTle"], "ISS\n" + Line1("09", "044.98020834") + "\n" + Line2(" 60.8110"));
@@ -687,6 +687,85 @@ TEST_F(QuotedInputTest, MessagesShowInputEscapedAndShort) {
             EXPECT_LT(line.size(), 500u);
             for (const char byte : line) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20) << line;
         }
+    }
+}
+
+// The options: strict, each mistake named, the documented boundaries taken.
+class OptionsTest : public CliTest {};
+
+TEST_F(OptionsTest, MistakesAreUsageErrorsNamingTheOption) {
+    const std::string file = Quoted(folder.Write("iss.tle", kWorkedExample));
+    const struct {
+        std::string arguments;
+        const char* message;
+    } kCases[] = {
+        {"--hours= " + file + " -", "--hours: '' is not a whole decimal number"},
+        {"--now= " + file, "--now: '' is not a UTC instant"},
+        {"--format= " + file, "--format: '' is not one of tle, json, csv, xml, kvn"},
+        {"--output= " + file, "--output: '' names no file"},
+        {"--now 2024-01-01T00:00:00Z --hours 1 " + file, "--now excludes --hours"},
+        {"--minutes 1 --now 2024-01-01T00:00:00Z " + file, "--now excludes --minutes"},
+        {"--real-time --seconds 5 " + file, "--real-time excludes --seconds"},
+        {"--from 2024-01-01T00:00:00Z --to 2024-01-01T00:00:01Z --real-time " + file, "--from excludes --real-time"},
+        {"--json=1 " + file, "--json takes no value"},
+        {"--hours 1 --hours 2 " + file, "--hours is given twice"},
+        {"--hou 1 " + file, "unknown option '--hou'"},
+        {file + " " + file, "one FILE only"},
+        {file + " --hours", "--hours needs a value"},
+        {"--format '\x1b[2J' " + file, "--format: '\\x1b[2J' is not one of"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, ::testing::StartsWith(std::string("velmora-cli: ") + c.message));
+        EXPECT_THAT(run.err, HasSubstr("\nusage: velmora-cli "));
+    }
+}
+
+TEST_F(OptionsTest, TheDocumentedBoundariesAreTaken) {
+    const std::string file = Quoted(folder.Write("iss.tle", kWorkedExample));
+    const struct {
+        std::string arguments;
+        std::string sameAs;
+    } kCases[] = {
+        {"--hours +1", "--hours 1"},
+        {"--seconds -2147483648", "--hours -596523 --minutes -14 --seconds -8"},
+        {"--seconds 2147483647", "--hours 596523 --minutes 14 --seconds 7"},
+        {"--now 2009-02-13T23:31:30.123456789012345678901234567890Z", "--now 2009-02-13T23:31:30Z"},
+        // Rounded to the nanosecond first: the clock then shows the second begun.
+        {"--now 2009-02-13T23:31:29.9999999996Z", "--now 2009-02-13T23:31:30Z"},
+        {"--now 2009-02-13T23:31:29.9999999994Z", "--now 2009-02-13T23:31:29Z"},
+        {"-- " + Quoted(folder.Write("-x.tle", kWorkedExample)), ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(c.arguments + (c.sameAs.empty() ? "" : " " + file));
+        const CliRun same = Cli(c.sameAs + " " + file);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, same.out);
+        EXPECT_NE(run.out, "");
+    }
+    EXPECT_NE(Cli("--now 2009-02-13T23:31:29Z " + file).out, Cli("--now 2009-02-13T23:31:30Z " + file).out);
+
+    // "-o -" is standard output, as "-" is standard input.
+    const std::string command = "cd " + Quoted(folder.Path("")) + " && '" + VELMORA_CLI_PATH + "' -o - --minutes 90 " +
+                                file + " > out";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder.Path("out")), Cli("--minutes 90 " + file).out);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("-")));
+}
+
+TEST_F(OptionsTest, HelpAndVersionReportAFailedWrite) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + option + " > /dev/full 2> " +
+                                    Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder.Path("err")), "velmora-cli: cannot write standard output: No space left on device\n");
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(OmmCliTest, FormatOverridesTheGuess) {
 
 TEST_F(OmmCliTest, NowMovesEachRecordToTheInstantFromItsOwnEpoch) {
     const std::string json = MessageIn(omm::OmmForm::Json, {kIss, {"2024-01-10T00:00:00.5", "10.0000"}});
-    const CliRun run = Cli("--hours 5 --now 2024-02-01T00:00:00Z --json -", json);
+    const CliRun run = Cli("--now 2024-02-01T00:00:00Z --json -", json);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["form"], "json");
