@@ -769,5 +769,40 @@ TEST_F(OptionsTest, HelpAndVersionReportAFailedWrite) {
     }
 }
 
+// A folder that cannot take OUT is named as the folder, with the reason: the file
+// itself may well be writable. Root may write anything, so the run is made as another
+// user.
+class OutputFolderTest : public CliTest {};
+
+TEST_F(OutputFolderTest, AFolderThatCannotBeWrittenIsNamed) {
+    std::filesystem::permissions(folder.Root(), std::filesystem::perms::all);
+    const std::string in = folder.Write("in.tle", kPublished1 + "\n" + kPublished2 + "\n");
+    std::filesystem::create_directory(folder.Path("ro"));
+    const std::string writable = folder.Write("ro/old.tle", "old");
+    const bool root = ::geteuid() == 0;
+    if (root) ::chown(writable.c_str(), 65534, 65534);
+    ::chmod(folder.Path("ro").c_str(), 0555);
+    const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const struct {
+        std::string out;
+        std::string folder;
+        const char* reason;
+    } kCases[] = {
+        {folder.Path("missing/out.tle"), folder.Path("missing"), "No such file or directory"},
+        {folder.Path("ro/new.tle"), folder.Path("ro"), "Permission denied"},
+        {writable, folder.Path("ro"), "Permission denied"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.out);
+        const std::string command = asUser + "'" + VELMORA_CLI_PATH + "' -o " + Quoted(c.out) + " " + Quoted(in) +
+                                    " 2> " + Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder.Path("err")),
+                  "velmora-cli: cannot write '" + c.out + "' in the folder '" + c.folder + "': " + c.reason + "\n");
+    }
+    EXPECT_EQ(ReadBytes(writable), "old");
+}
+
 }  // namespace
 }  // namespace velmora
