@@ -7,9 +7,9 @@
 // The reader holds a few lines at a time, so a catalog of any size is read in constant memory.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -80,7 +80,7 @@ private:
     void SkipLongLine();
 
     TextSource& m_source;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_begin = 0;  // first byte not yet consumed
     std::size_t m_end = 0;    // end of the bytes read
     bool m_atEnd = false;
