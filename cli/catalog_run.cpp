@@ -54,7 +54,7 @@ SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const Se
 }  // namespace
 
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                         std::ostream& err) {
+                         ErrorStream& err) {
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
     std::optional<OutputFile> text;

@@ -1,8 +1,8 @@
 #include "cli/cli_options.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "cli/error_stream.h"
 #include "core/calendar.h"
 #include "core/quoting.h"
 #include "files/output_file.h"
@@ -86,11 +86,9 @@ struct FlagOption {
     bool GivenOptions::*given;
 };
 
-void WriteToStandardError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
 int UsageError(const std::string& message) {
     // An option's value is the user's own, but shown to a terminal all the same.
-    WriteToStandardError(kProgramPrefix + EscapedText(message) + "\n" + kUsage + kTryHelp);
+    ErrorStream(stderr) << kProgramPrefix << EscapedText(message) << '\n' << kUsage << kTryHelp;
     return kExitUsage;
 }
 
@@ -105,7 +103,7 @@ int PrintOut(std::string_view text) {
         out.Commit();
         return kExitSuccess;
     } catch (const FileError& error) {
-        WriteToStandardError(kProgramPrefix + std::string(error.what()) + "\n");
+        ErrorStream(stderr) << kProgramPrefix << error.what() << '\n';
         return kExitFailure;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace velmora::cli {
 
-int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
+int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock) {
     const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
         if (options.form) return RunFormConversion(options, reading, err);

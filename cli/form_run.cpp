@@ -40,7 +40,7 @@ Conversion ConvertLoadedText(std::string text, const CliOptions& options, const 
 }
 
 // The conversion's shift once more on the loaded pieces, to learn where the epoch landed.
-void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, std::ostream& err) {
+void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, ErrorStream& err) {
     std::string refusal;
     TlePieces pieces = *SplitTle(conversion.state.m_strOriginalTle, refusal);  // converted before
     const SetShift shift =
@@ -54,7 +54,7 @@ void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion,
 
 }  // namespace
 
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err) {
+int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, ErrorStream& err) {
     const std::string name = InputDisplayName(options.inputPath);
     const RunInput input(options.inputPath);
     std::string text = ReadElementSetText(input.Descriptor(), name);
