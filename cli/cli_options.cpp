@@ -93,7 +93,7 @@ int UsageError(const std::string& message) {
 }
 
 // "'text'" as a message shows an option's value.
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return std::string(1, '\'').append(text) + '\''; }
 
 // Help and version go to standard output; a failed write is told like any other.
 int PrintOut(std::string_view text) {
@@ -145,8 +145,13 @@ std::optional<std::string> ReadTimeEntry(const std::string& text, GivenOptions& 
     return std::nullopt;
 }
 
-std::optional<std::string> ReadStart(const std::string& text, GivenOptions& given) { return ReadInstant(text, given.start); }
-std::optional<std::string> ReadEnd(const std::string& text, GivenOptions& given) { return ReadInstant(text, given.end); }
+std::optional<std::string> ReadStart(const std::string& text, GivenOptions& given) {
+    return ReadInstant(text, given.start);
+}
+
+std::optional<std::string> ReadEnd(const std::string& text, GivenOptions& given) {
+    return ReadInstant(text, given.end);
+}
 
 std::optional<std::string> ReadNow(const std::string& text, GivenOptions& given) {
     UtcInstant instant;
@@ -185,8 +190,12 @@ constexpr ValueOption kValueOptions[] = {
 };
 
 constexpr FlagOption kFlags[] = {
-    {"--real-time", &GivenOptions::realTime}, {"--form", &GivenOptions::form},   {"--all", &GivenOptions::all},
-    {"--fix-checksums", &GivenOptions::fixChecksums}, {"--check", &GivenOptions::check}, {"--json", &GivenOptions::json},
+    {"--real-time", &GivenOptions::realTime},
+    {"--form", &GivenOptions::form},
+    {"--all", &GivenOptions::all},
+    {"--fix-checksums", &GivenOptions::fixChecksums},
+    {"--check", &GivenOptions::check},
+    {"--json", &GivenOptions::json},
 };
 
 // T1 - T0 rounded to whole seconds, half a second away from zero.
@@ -274,7 +283,9 @@ std::optional<int> CheckCombinations(const GivenOptions& given) {
     const char* const interval = FirstGiven({{"--from", given.from}, {"--to", given.to}});
     if (given.from != given.to) return UsageError(given.from ? "--from needs --to" : "--to needs --from");
     // One time change at a time: the clock's instant replaces the hours, minutes and seconds.
-    if (interval && (change || clock)) return UsageError(std::string(interval) + " excludes " + (change ? change : clock));
+    if (interval && (change || clock)) {
+        return UsageError(std::string(interval) + " excludes " + (change ? change : clock));
+    }
     if (clock && change) return UsageError(std::string(clock) + " excludes " + change);
     if (given.now && given.realTime) return UsageError("--now excludes --real-time");
     if (given.form && given.all) return UsageError("--form excludes --all");

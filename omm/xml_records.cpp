@@ -192,7 +192,9 @@ public:
         OmmRecord record;
         record.start = Offset(segment.name());
         const pugi::xml_node data = Child(segment, "data");
-        for (pugi::xml_node block : {Child(segment, "metadata"), Child(data, "meanElements"), Child(data, "tleParameters")}) {
+        const pugi::xml_node blocks[] = {Child(segment, "metadata"), Child(data, "meanElements"),
+                                         Child(data, "tleParameters")};
+        for (pugi::xml_node block : blocks) {
             for (pugi::xml_node field : block.children()) {
                 if (field.type() == pugi::node_element) TakeElement(record, field);
             }
@@ -210,10 +212,11 @@ public:
                 ++taken;
                 continue;
             }
-            Refuse(Offset(found.name()), "<" + InputExcerpt(found.name()) + "> at " + PathTo(found) +
-                              " lies outside the records this reader knows (the <segment>s in the <body> of an "
-                              "<omm>, the root or in the root <ndm>, with their values in <metadata>, "
-                              "<data><meanElements> or <data><tleParameters>)");
+            const std::string field = std::string(1, '<').append(InputExcerpt(found.name())) + '>';
+            Refuse(Offset(found.name()), field + " at " + PathTo(found) +
+                                             " lies outside the records this reader knows (the <segment>s in the "
+                                             "<body> of an <omm>, the root or in the root <ndm>, with their values "
+                                             "in <metadata>, <data><meanElements> or <data><tleParameters>)");
         }
     }
 
@@ -261,9 +264,9 @@ private:
         if (twice == names.end()) return;
         // Named where it appears the second time.
         const pugi::xml_attribute first = element.attribute(std::string(*twice).c_str());
-        for (pugi::xml_attribute attribute = first.next_attribute(); attribute; attribute = attribute.next_attribute()) {
-            if (std::string_view(attribute.name()) == *twice) {
-                Refuse(Offset(attribute.name()), "the attribute " + InputExcerpt(*twice) + " appears twice");
+        for (pugi::xml_attribute again = first.next_attribute(); again; again = again.next_attribute()) {
+            if (std::string_view(again.name()) == *twice) {
+                Refuse(Offset(again.name()), "the attribute " + InputExcerpt(*twice) + " appears twice");
             }
         }
     }
@@ -276,9 +279,11 @@ private:
                 Refuse(offset + ampersand, "a lone & (written &amp; in XML)");
             }
             const std::string_view reference = value.substr(ampersand + 1, semicolon - ampersand - 1);
-            const std::string written = "&" + InputExcerpt(reference) + ";";
+            const std::string written = std::string(1, '&').append(InputExcerpt(reference)) + ';';
             if (reference[0] == '#') {
-                if (!ReferencedCharacter(reference)) Refuse(offset + ampersand, written + " is not a character XML allows");
+                if (!ReferencedCharacter(reference)) {
+                    Refuse(offset + ampersand, written + " is not a character XML allows");
+                }
             } else if (std::none_of(std::begin(kPredefinedEntities), std::end(kPredefinedEntities),
                                     [reference](const PredefinedEntity& entity) { return entity.name == reference; })) {
                 Refuse(offset + ampersand, written +
