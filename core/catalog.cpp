@@ -35,7 +35,7 @@ std::size_t LineEndLength(std::string_view line) {
 // Some editors open a UTF-8 text with it; it belongs to no line.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-const std::string kNoSetMessage =
+constexpr char kNoSetMessage[] =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
 
 }  // namespace
