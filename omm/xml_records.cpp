@@ -75,9 +75,10 @@ bool IsXmlCharacter(char32_t c) {
 // The character of "#65" or "#x41" (the text between "&" and ";"); nothing when it is
 // not a character reference to a character XML allows.
 std::optional<char32_t> ReferencedCharacter(std::string_view reference) {
+    if (reference.empty() || reference[0] != '#') return std::nullopt;
     const bool hex = reference.substr(0, 2) == "#x";
     const std::string_view digits = reference.substr(hex ? 2 : 1);
-    if (reference.empty() || reference[0] != '#' || digits.empty()) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
     char32_t value = 0;
     for (const char c : digits) {
         int digit = -1;
@@ -128,8 +129,7 @@ public:
             const std::size_t length = Utf8SequenceAt(m_text, at, c);
             if (length == 0) Refuse(at, "a byte that is not UTF-8 (" + EscapedText(m_text.substr(at, 1)) + ")");
             if (!IsXmlCharacter(c)) {
-                Refuse(at, "a control character (" + EscapedText(m_text.substr(at, length)) +
-                               "), which XML does not allow");
+                Refuse(at, "a character XML does not allow (" + EscapedText(m_text.substr(at, length)) + ")");
             }
             at += length;
         }
@@ -138,13 +138,14 @@ public:
     // Only a declaration first, comments, instructions and one document type may stand
     // beside the root element.
     pugi::xml_node CheckDocumentLevel(pugi::xml_node document) const {
-        pugi::xml_node root;
+        pugi::xml_node root, documentType;
         for (pugi::xml_node node : document.children()) {
             switch (node.type()) {
                 case pugi::node_declaration: CheckDeclaration(node); break;
-                case pugi::node_pi: CheckInstructionName(node); break;
                 case pugi::node_doctype:
                     if (root) Refuse(Offset(node.value()), "the document type does not come before the root element");
+                    if (documentType) Refuse(Offset(node.value()), "a second document type");
+                    documentType = node;
                     break;
                 case pugi::node_element:
                     if (root) Refuse(Offset(node.name()), "a second root element <" + InputExcerpt(node.name()) + ">");
@@ -229,24 +230,16 @@ private:
 
     void CheckDeclaration(pugi::xml_node declaration) const {
         const std::size_t start = Offset(declaration.name()) - kDeclarationStart.size();
-        CheckInstructionName(declaration);
+        // pugixml takes "xml" in any case of its letters for the declaration.
+        if (const std::string_view name = declaration.name(); name != "xml") {
+            Refuse(start, "<?" + std::string(name) + " is not the XML declaration, and XML reserves its name");
+        }
         if (start != ByteOrderMarkLength(m_text) || declaration.previous_sibling()) {
             Refuse(start, "the XML declaration is not at the very start of the text");
         }
         if (std::string_view(declaration.first_attribute().name()) != "version") {
             Refuse(start, "the XML declaration does not begin with its version");
         }
-    }
-
-    // XML reserves the name of its declaration in any case of its letters.
-    void CheckInstructionName(pugi::xml_node instruction) const {
-        const std::string_view name = instruction.name();
-        if (name == "xml" || name.size() != 3 || (name[0] | 0x20) != 'x' || (name[1] | 0x20) != 'm' ||
-            (name[2] | 0x20) != 'l') {
-            return;
-        }
-        Refuse(Offset(instruction.name()) - kDeclarationStart.size(),
-               "<?" + std::string(name) + " is not the XML declaration, and XML reserves its name");
     }
 
     void CheckAttributes(pugi::xml_node element) const {
