@@ -8,6 +8,7 @@
 #include "core/catalog_conversion.h"
 #include "core/epoch_text.h"
 #include "core/fixed_format.h"
+#include "core/quoting.h"
 #include "core/tle_checksum.h"
 #include "form/tle_conversion.h"
 
@@ -53,7 +54,7 @@ SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const Se
 }  // namespace
 
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                         std::ostream& err) {
+                         ErrorStream& err) {
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
     std::optional<OutputFile> text;
@@ -100,7 +101,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (shift.refusedField) {
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");
             errors.Report(LineOf(name, onLine2 ? line1Number + 1 : line1Number) + "the " + shift.refusedField +
-                          " field '" + std::string(shift.refusedText) + "' is not a number");
+                          " field '" + InputExcerpt(shift.refusedText) + "' is not a number");
             continue;
         }
         for (const std::string& warning : CalendarWarnings(shift)) {

@@ -3,10 +3,10 @@
 // a time, so a catalog of any size takes the same little memory.
 
 #include <optional>
-#include <ostream>
 
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
+#include "cli/error_stream.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
@@ -15,6 +15,6 @@ namespace velmora::cli {
 // is written to OUT unless every set converts; standard output receives the text in
 // blocks of a megabyte, so only a larger catalog may show part of it before an error.
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                         std::ostream& err);
+                         ErrorStream& err);
 
 }  // namespace velmora::cli

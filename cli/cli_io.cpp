@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/quoting.h"
 #include "core/set_shift.h"
 #include "files/file_errors.h"
 
@@ -19,7 +20,9 @@ constexpr int kNoDescriptor = -1;
 
 }  // namespace
 
-std::string InputDisplayName(const std::string& path) { return path == kStandardInput ? kStandardInputName : path; }
+std::string InputDisplayName(const std::string& path) {
+    return path == kStandardInput ? kStandardInputName : EscapedText(path);
+}
 
 RunInput::RunInput(const std::string& path)
     : m_file(path == kStandardInput ? OpenFile(kNoDescriptor) : OpenForReading(path)),

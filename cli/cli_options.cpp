@@ -1,9 +1,11 @@
 #include "cli/cli_options.h"
 
-#include <CLI/CLI.hpp>
-#include <iostream>
+#include <string_view>
 
+#include "cli/error_stream.h"
 #include "core/calendar.h"
+#include "core/quoting.h"
+#include "files/output_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -25,8 +27,8 @@ constexpr char kHelp[] =
     "Time change (whole decimal numbers, signed 32-bit, added with their signs):\n"
     "  --hours H, --minutes M, --seconds S\n"
     "  --from T0 --to T1   the change is T1 - T0, rounded to whole seconds\n"
-    "  --now UTC           then move each set to this instant, as the desktop's\n"
-    "                      real-time command does\n"
+    "  --now UTC           instead of a change: move each set to this instant, as\n"
+    "                      the desktop's real-time command does\n"
     "  --real-time         as --now, with the system clock\n"
     "  UTC, T0 and T1 are instants like 2024-02-13T23:31:30Z (fractions of a second\n"
     "  and +00:00 allowed; leap seconds are not counted).\n"
@@ -42,20 +44,68 @@ constexpr char kHelp[] =
     "  --check             warn about loaded lines whose checksum is wrong\n"
     "  --json              print JSON to standard output instead of the text: one\n"
     "                      object per set in an array (one object with --form)\n"
-    "  -o, --output OUT    write the text to OUT: a file is replaced only once all\n"
-    "                      is written; /dev/stdout and /dev/fd/N are written as\n"
-    "                      they are, so >> keeps appending\n"
+    "  -o, --output OUT    write the text to OUT (- for standard output): a file is\n"
+    "                      replaced only once all is written; /dev/stdout and\n"
+    "                      /dev/fd/N are written as they are, so >> keeps appending\n"
     "  --help, --version\n"
+    "\n"
+    "An option's value follows it as the next word or after '='; -- ends the options.\n"
     "\n"
     "Exit status: 0 done, 1 input refused or output not written, 2 bad usage.\n";
 
+constexpr char kVersion[] = "velmora-cli " VELMORA_VERSION "\n";
+constexpr char kProgramPrefix[] = "velmora-cli: ";
+constexpr std::string_view kStandardStreamName = "-";
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kShortOutput = "-o";
 constexpr char kInstantExample[] = "2024-02-13T23:31:30Z";
+constexpr const char* kFormats[] = {"tle", "json", "csv", "xml", "kvn"};
 constexpr std::int64_t kSecondsPerMinute = 60;
 constexpr std::int64_t kSecondsPerHour = 3600;
 
+// The command line as read so far: which options were given, and their values.
+struct GivenOptions {
+    bool hours = false, minutes = false, seconds = false, from = false, to = false, now = false, format = false,
+         output = false, realTime = false, form = false, all = false, fixChecksums = false, check = false, json = false;
+    std::optional<std::string> file;
+    UtcInstant start, end;  // of --from and --to
+    CliOptions options;
+};
+
+// Reads an option's value into `given`; the reason when it cannot.
+using ValueReader = std::optional<std::string> (*)(const std::string& value, GivenOptions& given);
+
+struct ValueOption {
+    std::string_view name;
+    bool GivenOptions::*given;
+    ValueReader read;
+};
+
+struct FlagOption {
+    std::string_view name;
+    bool GivenOptions::*given;
+};
+
 int UsageError(const std::string& message) {
-    std::cerr << "velmora-cli: " << message << '\n' << kUsage << kTryHelp;
+    // An option's value is the user's own, but shown to a terminal all the same.
+    ErrorStream(stderr) << kProgramPrefix << EscapedText(message) << '\n' << kUsage << kTryHelp;
     return kExitUsage;
+}
+
+// "'text'" as a message shows an option's value.
+std::string Quoted(std::string_view text) { return std::string(1, '\'').append(text) + '\''; }
+
+// Help and version go to standard output; a failed write is told like any other.
+int PrintOut(std::string_view text) {
+    try {
+        OutputFile out = OutputFile::StandardOutput();
+        out.Write(text);
+        out.Commit();
+        return kExitSuccess;
+    } catch (const FileError& error) {
+        ErrorStream(stderr) << kProgramPrefix << error.what() << '\n';
+        return kExitFailure;
+    }
 }
 
 // A time entry: an optional sign and decimal digits, nothing else, within 32 bits.
@@ -73,21 +123,81 @@ std::optional<std::int32_t> ReadWholeNumber(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// A --now, --from or --to value; nothing after the usage error when malformed.
-std::optional<UtcInstant> ReadInstant(const char* option, const std::string& text) {
+// A --now, --from or --to value; the reason when it is none.
+std::optional<std::string> ReadInstant(const std::string& text, UtcInstant& instant) {
     const IsoReading reading = ReadIsoDateTime(text);
     if (reading.leapSecond) {
-        UsageError(std::string(option) + ": '" + text +
-                   "' is a leap second; leap seconds are not counted, use second 59 or the next minute");
-        return std::nullopt;
+        return Quoted(text) + " is a leap second; leap seconds are not counted, use second 59 or the next minute";
     }
     // An instant names its time zone, and only UTC is taken.
     if (!reading.dateTime || reading.dateTime->zone == IsoDateTime::Zone::None) {
-        UsageError(std::string(option) + ": '" + text + "' is not a UTC instant like " + kInstantExample);
-        return std::nullopt;
+        return Quoted(text) + " is not a UTC instant like " + kInstantExample;
     }
-    return InstantOf(*reading.dateTime);
+    instant = InstantOf(*reading.dateTime);
+    return std::nullopt;
 }
+
+template <std::int32_t CliOptions::*entry>
+std::optional<std::string> ReadTimeEntry(const std::string& text, GivenOptions& given) {
+    const std::optional<std::int32_t> value = ReadWholeNumber(text);
+    if (!value) return Quoted(text) + " is not a whole decimal number within 32 bits";
+    given.options.*entry = *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadStart(const std::string& text, GivenOptions& given) {
+    return ReadInstant(text, given.start);
+}
+
+std::optional<std::string> ReadEnd(const std::string& text, GivenOptions& given) {
+    return ReadInstant(text, given.end);
+}
+
+std::optional<std::string> ReadNow(const std::string& text, GivenOptions& given) {
+    UtcInstant instant;
+    if (std::optional<std::string> why = ReadInstant(text, instant)) return why;
+    given.options.nowUtc = instant.seconds;  // the clock shows the second that has begun
+    given.options.nowNanoseconds = instant.nanoseconds;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadFormat(const std::string& text, GivenOptions& given) {
+    for (const char* format : kFormats) {
+        if (text == format) {
+            given.options.format = text;
+            return std::nullopt;
+        }
+    }
+    std::string formats;
+    for (const char* format : kFormats) formats += (formats.empty() ? "" : ", ") + std::string(format);
+    return Quoted(text) + " is not one of " + formats;
+}
+
+std::optional<std::string> ReadOutput(const std::string& text, GivenOptions& given) {
+    if (text.empty()) return "'' names no file (- for standard output)";
+    if (text != kStandardStreamName) given.options.outputPath = text;
+    return std::nullopt;
+}
+
+constexpr ValueOption kValueOptions[] = {
+    {"--hours", &GivenOptions::hours, ReadTimeEntry<&CliOptions::hours>},
+    {"--minutes", &GivenOptions::minutes, ReadTimeEntry<&CliOptions::minutes>},
+    {"--seconds", &GivenOptions::seconds, ReadTimeEntry<&CliOptions::seconds>},
+    {"--from", &GivenOptions::from, ReadStart},
+    {"--to", &GivenOptions::to, ReadEnd},
+    {"--now", &GivenOptions::now, ReadNow},
+    {"--format", &GivenOptions::format, ReadFormat},
+    {"--output", &GivenOptions::output, ReadOutput},
+};
+
+constexpr FlagOption kFlags[] = {
+    {"--real-time", &GivenOptions::realTime},
+    {"--form", &GivenOptions::form},
+    {"--all", &GivenOptions::all},
+    {"--fix-checksums", &GivenOptions::fixChecksums},
+    {"--check", &GivenOptions::check},
+    {"--json", &GivenOptions::json},
+};
 
 // T1 - T0 rounded to whole seconds, half a second away from zero.
 std::int64_t WholeSecondsBetween(const UtcInstant& start, const UtcInstant& end) {
@@ -98,89 +208,113 @@ std::int64_t WholeSecondsBetween(const UtcInstant& start, const UtcInstant& end)
                             : -((-nanoseconds + half) / kNanosecondsPerSecond);
 }
 
+// Reads the words of the command line into `given`; the exit status when the run ends
+// here (help, version or a usage error).
+std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& given) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!optionsEnded && word == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || word == kStandardStreamName || word.empty() || word[0] != '-') {
+            if (given.file) return UsageError("one FILE only: " + Quoted(*given.file) + " and " + Quoted(word));
+            given.file = std::string(word);
+            continue;
+        }
+        if (word == "--help") return PrintOut(std::string(kUsage) + kHelp);
+        if (word == "--version") return PrintOut(kVersion);
+
+        // "--name value", "--name=value", "-o value" or "-ovalue".
+        std::string_view name = word;
+        std::optional<std::string_view> attached;
+        if (word.substr(0, 2) == kEndOfOptions) {
+            if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
+                name = word.substr(0, equals);
+                attached = word.substr(equals + 1);
+            }
+        } else if (word.substr(0, kShortOutput.size()) == kShortOutput) {
+            name = "--output";
+            if (word.size() > kShortOutput.size()) attached = word.substr(kShortOutput.size());
+        }
+        bool known = false;
+        for (const ValueOption& option : kValueOptions) {
+            if (name != option.name) continue;
+            known = true;
+            if (given.*option.given) return UsageError(std::string(name) + " is given twice");
+            given.*option.given = true;
+            std::string value;
+            if (attached) {
+                value = std::string(*attached);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return UsageError(std::string(name) + " needs a value");
+            }
+            if (const std::optional<std::string> why = option.read(value, given)) {
+                return UsageError(std::string(name) + ": " + *why);
+            }
+        }
+        for (const FlagOption& flag : kFlags) {
+            if (name != flag.name) continue;
+            known = true;
+            if (attached) return UsageError(std::string(name) + " takes no value");
+            if (given.*flag.given) return UsageError(std::string(name) + " is given twice");
+            given.*flag.given = true;
+        }
+        if (!known) return UsageError("unknown option " + Quoted(word));
+    }
+    return std::nullopt;
+}
+
+// The first of `options` that was given, or nothing.
+const char* FirstGiven(std::initializer_list<std::pair<const char*, bool>> options) {
+    for (const auto& [name, given] : options) {
+        if (given) return name;
+    }
+    return nullptr;
+}
+
+// Options that cannot go together: the first pair found.
+std::optional<int> CheckCombinations(const GivenOptions& given) {
+    const char* const change =
+        FirstGiven({{"--hours", given.hours}, {"--minutes", given.minutes}, {"--seconds", given.seconds}});
+    const char* const clock = FirstGiven({{"--now", given.now}, {"--real-time", given.realTime}});
+    const char* const interval = FirstGiven({{"--from", given.from}, {"--to", given.to}});
+    if (given.from != given.to) return UsageError(given.from ? "--from needs --to" : "--to needs --from");
+    // One time change at a time: the clock's instant replaces the hours, minutes and seconds.
+    if (interval && (change || clock)) {
+        return UsageError(std::string(interval) + " excludes " + (change ? change : clock));
+    }
+    if (clock && change) return UsageError(std::string(clock) + " excludes " + change);
+    if (given.now && given.realTime) return UsageError("--now excludes --real-time");
+    if (given.form && given.all) return UsageError("--form excludes --all");
+    // The form converts element sets; a message has no desktop counterpart.
+    if (given.form && given.format) return UsageError("--form excludes --format");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv) {
-    CliOptions options;
-    std::string hoursText, minutesText, secondsText, nowText, fromText, toText;
-    bool all = false;
-    CLI::App app{"", "velmora-cli"};
-    // The same options on every system: on Windows too a word starting with "/" is a
-    // path (as under Wine), never an option, so scripts move between systems unchanged.
-    app.allow_windows_style_options(false);
-    app.set_help_flag();  // --help prints the text above
-    bool help = false;
-    app.add_flag("--help", help);
-    app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
-    auto* hours = app.add_option("--hours", hoursText);
-    auto* minutes = app.add_option("--minutes", minutesText);
-    auto* seconds = app.add_option("--seconds", secondsText);
-    auto* from = app.add_option("--from", fromText);
-    auto* to = app.add_option("--to", toText);
-    auto* now = app.add_option("--now", nowText);
-    auto* realTime = app.add_flag("--real-time", options.realTime);
-    now->excludes(realTime);
-    from->needs(to);
-    to->needs(from);
-    for (CLI::Option* other : {hours, minutes, seconds, now, realTime}) {
-        from->excludes(other);
-        to->excludes(other);
-    }
-    auto* form = app.add_flag("--form", options.form);
-    auto* allFlag = app.add_flag("--all", all);
-    form->excludes(allFlag);
-    app.add_flag("--fix-checksums", options.fixChecksums);
-    app.add_flag("--check", options.check);
-    auto* format = app.add_option("--format", options.format)->check(CLI::IsMember({"tle", "json", "csv", "xml", "kvn"}));
-    // The form converts element sets; a message has no desktop counterpart.
-    form->excludes(format);
-    app.add_flag("--json", options.json);
-    app.add_option("-o,--output", options.outputPath);
-    app.add_option("FILE", options.inputPath);
+    GivenOptions given;
+    if (const std::optional<int> status = ReadWords(argc, argv, given)) return *status;
+    if (!given.file) return UsageError("FILE is required (- for standard input)");
+    if (given.file->empty()) return UsageError("FILE: '' names no file (- for standard input)");
+    if (const std::optional<int> status = CheckCombinations(given)) return *status;
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForVersion&) {
-        std::cout << app.version() << '\n';
-        return kExitSuccess;
-    } catch (const CLI::ParseError& error) {
-        return UsageError(error.what());
-    }
-    if (help) {
-        std::cout << kUsage << kHelp;
-        return kExitSuccess;
-    }
-    if (app.count("FILE") == 0) return UsageError("FILE is required (- for standard input)");
-
-    const struct {
-        CLI::Option* option;
-        const std::string& text;
-        std::int32_t& value;
-    } kEntries[] = {{hours, hoursText, options.hours}, {minutes, minutesText, options.minutes},
-                    {seconds, secondsText, options.seconds}};
-    for (const auto& entry : kEntries) {
-        if (entry.option->count() == 0) continue;
-        const std::optional<std::int32_t> value = ReadWholeNumber(entry.text);
-        if (!value) {
-            return UsageError(entry.option->get_name() + ": '" + entry.text +
-                              "' is not a whole decimal number within 32 bits");
-        }
-        entry.value = *value;
-    }
-    if (now->count() > 0) {
-        const std::optional<UtcInstant> instant = ReadInstant("--now", nowText);
-        if (!instant) return kExitUsage;
-        options.nowUtc = instant->seconds;  // the clock shows the second that has begun
-        options.nowNanoseconds = instant->nanoseconds;
-    }
-    if (from->count() > 0) {
-        const std::optional<UtcInstant> start = ReadInstant("--from", fromText);
-        if (!start) return kExitUsage;
-        const std::optional<UtcInstant> end = ReadInstant("--to", toText);
-        if (!end) return kExitUsage;
+    CliOptions& options = given.options;
+    options.inputPath = *given.file;
+    options.realTime = given.realTime;
+    options.form = given.form;
+    options.fixChecksums = given.fixChecksums;
+    options.check = given.check;
+    options.json = given.json;
+    if (given.from) {
         // Whole hours, minutes and seconds with the sign of the change, as a user would type
         // them; four-digit years keep the hours far inside 32 bits.
-        const std::int64_t change = WholeSecondsBetween(*start, *end);
+        const std::int64_t change = WholeSecondsBetween(given.start, given.end);
         options.hours = static_cast<std::int32_t>(change / kSecondsPerHour);
         options.minutes = static_cast<std::int32_t>(change % kSecondsPerHour / kSecondsPerMinute);
         options.seconds = static_cast<std::int32_t>(change % kSecondsPerMinute);

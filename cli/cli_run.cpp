@@ -4,11 +4,12 @@
 #include "cli/cli_io.h"
 #include "cli/form_run.h"
 #include "cli/omm_run.h"
+#include "core/quoting.h"
 #include "files/file_errors.h"
 
 namespace velmora::cli {
 
-int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
+int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock) {
     const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
         if (options.form) return RunFormConversion(options, reading, err);
@@ -16,7 +17,8 @@ int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& cl
         if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
         return RunCatalogConversion(options, input, reading, err);
     } catch (const FileError& error) {
-        err << kProgram << error.what() << '\n';
+        // The message names the file as the user gave it, which may hold anything.
+        err << kProgram << EscapedText(error.what()) << '\n';
         return kExitFailure;
     }
 }

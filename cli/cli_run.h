@@ -2,15 +2,15 @@
 // What velmora-cli does once its options are read: every element set of the input by
 // default, or with --form the desktop form's single conversion.
 
-#include <ostream>
 
 #include "cli/cli_options.h"
+#include "cli/error_stream.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
 
 // Returns the exit status; every failure has been told on `err`. `clock` is asked for
 // the time with --real-time only.
-int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock);
+int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock);
 
 }  // namespace velmora::cli

@@ -40,7 +40,7 @@ Conversion ConvertLoadedText(std::string text, const CliOptions& options, const 
     return result;
 }
 
-void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, std::ostream& err) {
+void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion, ErrorStream& err) {
     for (const std::string& warning : CalendarWarnings(conversion.shift)) {
         err << kWarning << name << ": " << warning << '\n';
     }
@@ -48,7 +48,7 @@ void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion,
 
 }  // namespace
 
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err) {
+int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, ErrorStream& err) {
     const std::string name = InputDisplayName(options.inputPath);
     const RunInput input(options.inputPath);
     std::string text = ReadElementSetText(input.Descriptor(), name);

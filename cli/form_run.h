@@ -3,14 +3,14 @@
 // desktop saves after loading FILE and pressing the button.
 
 #include <optional>
-#include <ostream>
 
 #include "cli/cli_options.h"
+#include "cli/error_stream.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
 
 // Returns the exit status; throws FileError when the input or the output fails.
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err);
+int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, ErrorStream& err);
 
 }  // namespace velmora::cli

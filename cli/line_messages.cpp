@@ -7,7 +7,7 @@ void LineMessages::Report(const std::string& message) {
 }
 
 void LineMessages::Finish() {
-    if (m_count > kMaxShown) m_err << m_prefix << "\u2026 and " << m_count - kMaxShown << " more\n";
+    if (m_count > kMaxShown) m_err << m_prefix << "\u2026 and " << std::to_string(m_count - kMaxShown) << " more\n";
 }
 
 }  // namespace velmora::cli

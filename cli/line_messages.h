@@ -3,8 +3,9 @@
 // gets a handful of examples and a count, not a message for every line.
 
 #include <cstddef>
-#include <ostream>
 #include <string>
+
+#include "cli/error_stream.h"
 
 namespace velmora::cli {
 
@@ -13,14 +14,14 @@ public:
     static constexpr std::size_t kMaxShown = 10;
 
     // `prefix` starts every message ("velmora-cli: " or "velmora-cli: warning: ").
-    LineMessages(std::ostream& err, std::string prefix) : m_err(err), m_prefix(std::move(prefix)) {}
+    LineMessages(ErrorStream& err, std::string prefix) : m_err(err), m_prefix(std::move(prefix)) {}
     void Report(const std::string& message);
     // "… and N more" when more were reported than shown.
     void Finish();
     std::size_t Count() const { return m_count; }
 
 private:
-    std::ostream& m_err;
+    ErrorStream& m_err;
     std::string m_prefix;
     std::size_t m_count = 0;
 };

@@ -147,7 +147,7 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
 }
 
 int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std::string& name,
-                const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
+                const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock) {
     const omm::ShiftPlan plan = PlanOf(options, clock);
     const std::size_t parts = form == omm::OmmForm::Json ? omm::JsonPartsFor(message.Size()) : 1;
     omm::DocumentShift shift;
@@ -197,7 +197,7 @@ int MoveMessage(omm::OmmForm form, const omm::MessagePieces& message, const std:
 
 }  // namespace
 
-std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, std::ostream& err,
+std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
                                             const UtcTimeSource& clock) {
     std::optional<omm::OmmForm> form;
     if (options.format) {

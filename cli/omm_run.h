@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
+#include "cli/error_stream.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
@@ -21,7 +21,7 @@ constexpr std::uint64_t kMaxOmmFileBytes = 256ull * 1024 * 1024;
 // the message is moved and written, and the exit status returned; throws FileError when
 // the input or the output fails. With --now or --real-time each record is moved to that
 // instant from its own EPOCH.
-std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, std::ostream& err,
+std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
                                             const UtcTimeSource& clock);
 
 }  // namespace velmora::cli

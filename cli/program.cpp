@@ -1,6 +1,6 @@
 #include "cli/program.h"
 
-#include <iostream>
+#include <cstdio>
 #include <new>
 
 #include "cli/cli_options.h"
@@ -9,14 +9,14 @@
 namespace velmora::cli {
 
 int RunProgram(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    ErrorStream err(stderr);
     try {
         const auto parsed = ParseCliOptions(argc, argv);
         if (const int* status = std::get_if<int>(&parsed)) return *status;
-        return RunCli(std::get<CliOptions>(parsed), std::cerr, SystemUtcSeconds);
+        return RunCli(std::get<CliOptions>(parsed), err, SystemUtcSeconds);
     } catch (const std::bad_alloc&) {
         // Whatever was being written is dropped with its temporary; the old OUT stays.
-        std::cerr << "velmora-cli: out of memory\n";
+        err << "velmora-cli: out of memory\n";
         return kExitFailure;
     }
 }

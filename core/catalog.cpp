@@ -32,7 +32,10 @@ std::size_t LineEndLength(std::string_view line) {
     return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
 }
 
-const std::string kNoSetMessage =
+// Some editors open a UTF-8 text with it; it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr char kNoSetMessage[] =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
 
 }  // namespace
@@ -44,16 +47,18 @@ std::size_t StringSource::ReadSome(char* buffer, std::size_t capacity) {
     return count;
 }
 
-CatalogReader::CatalogReader(TextSource& source) : m_source(source), m_buffer(kReadBufferBytes) {}
+// Not filled with zeros first: only the pages that a read reaches are ever touched,
+// which keeps a run on one set from paying for the whole buffer.
+CatalogReader::CatalogReader(TextSource& source) : m_source(source), m_buffer(new char[kReadBufferBytes]) {}
 
 bool CatalogReader::Refill() {
     if (m_atEnd) return false;
     if (m_begin > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_begin = 0;
     }
-    const std::size_t count = m_source.ReadSome(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const std::size_t count = m_source.ReadSome(m_buffer.get() + m_end, kReadBufferBytes - m_end);
     if (count == 0) m_atEnd = true;
     m_end += count;
     return count > 0;
@@ -63,11 +68,11 @@ CatalogReader::LineFound CatalogReader::FindLine(std::size_t offset, std::size_t
     const void* found = nullptr;
     for (;;) {
         const std::size_t available = m_end - (m_begin + offset);
-        found = available > 0 ? std::memchr(m_buffer.data() + m_begin + offset, '\n', available) : nullptr;
+        found = available > 0 ? std::memchr(m_buffer.get() + m_begin + offset, '\n', available) : nullptr;
         // A line that has gone on this long is refused without reading it all.
         if (found || available > kMaxCatalogLineLength + 2 || !Refill()) break;
     }
-    const char* start = m_buffer.data() + m_begin + offset;
+    const char* start = m_buffer.get() + m_begin + offset;
     if (found) {
         length = static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1;
     } else {
@@ -87,9 +92,9 @@ CatalogReader::Step CatalogReader::Problem(std::size_t line, std::string message
 
 void CatalogReader::SkipLongLine() {
     for (;;) {
-        const void* found = std::memchr(m_buffer.data() + m_begin, '\n', m_end - m_begin);
+        const void* found = std::memchr(m_buffer.get() + m_begin, '\n', m_end - m_begin);
         if (found) {
-            m_begin = static_cast<std::size_t>(static_cast<const char*>(found) - m_buffer.data()) + 1;
+            m_begin = static_cast<std::size_t>(static_cast<const char*>(found) - m_buffer.get()) + 1;
             return;
         }
         m_begin = m_end;
@@ -98,6 +103,17 @@ void CatalogReader::SkipLongLine() {
 }
 
 CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
+    if (m_atStart) {
+        m_atStart = false;
+        while (m_end - m_begin < kByteOrderMark.size() && Refill()) {
+        }
+        if (std::string_view(m_buffer.get() + m_begin, m_end - m_begin).substr(0, kByteOrderMark.size()) ==
+            kByteOrderMark) {
+            m_blank = std::string_view(m_buffer.get() + m_begin, kByteOrderMark.size());
+            m_begin += kByteOrderMark.size();
+            return Step::Blank;
+        }
+    }
     std::size_t lengths[3] = {};
     const LineFound first = FindLine(0, lengths[0]);
     if (first == LineFound::End) return Step::End;
@@ -114,7 +130,7 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
     const auto lineAt = [&](int index) {
         std::size_t offset = 0;
         for (int i = 0; i < index; ++i) offset += lengths[i];
-        return std::string_view(m_buffer.data() + m_begin + offset, lengths[index]);
+        return std::string_view(m_buffer.get() + m_begin + offset, lengths[index]);
     };
     const bool hasSecond = FindLine(lengths[0], lengths[1]) == LineFound::Whole;
     const bool untitled = StartsWith(lineAt(0), kLine1Start) && hasSecond && StartsWith(lineAt(1), kLine2Start);

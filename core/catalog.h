@@ -2,13 +2,14 @@
 // A catalog: a text holding any number of element sets, each an optional title line,
 // line 1 and line 2. A line beginning with "1 " directly followed by a line beginning
 // with "2 " is a set without a title; otherwise a line that is not blank followed by
-// those two is the title of a set. Blank lines between sets are carried over as they are.
+// those two is the title of a set. Blank lines between sets, and a UTF-8 byte-order mark
+// before the first, are carried over as they are.
 // The reader holds a few lines at a time, so a catalog of any size is read in constant memory.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -57,7 +58,8 @@ public:
     explicit CatalogReader(TextSource& source);
 
     enum class Step {
-        Blank,    // BlankLine() is a blank line, with its line end, to carry over
+        Blank,    // BlankLine() is a blank line with its line end, or the UTF-8 byte-order
+                  // mark that opens the text, to carry over
         Set,      // `set` holds the next set
         Problem,  // a line that is not part of a set: ProblemLine() and ProblemMessage()
         End,      // nothing is left
@@ -78,10 +80,11 @@ private:
     void SkipLongLine();
 
     TextSource& m_source;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_begin = 0;  // first byte not yet consumed
     std::size_t m_end = 0;    // end of the bytes read
     bool m_atEnd = false;
+    bool m_atStart = true;  // a byte-order mark may come first
     std::size_t m_lineNumber = 1;
     std::string_view m_blank;
     std::size_t m_problemLine = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/quoting.h"
 #include "core/tle_layout.h"
 
 namespace velmora {
@@ -16,7 +17,8 @@ std::string DescribeLine(const char* name, std::string_view line) {
         return std::string(name) + " has only " + std::to_string(line.size()) + " columns, no checksum in column 69";
     }
     if (*stored == expected) return {};
-    return std::string(name) + " checksum is '" + *stored + "', its digits give '" + expected + "'";
+    return std::string(name) + " checksum is '" + InputExcerpt(std::string_view(&*stored, 1)) + "', its digits give '" +
+           expected + "'";
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Tempor
     }
 
     const std::string folder = FolderOf(resolved.path);
+    // The new file is made in the folder: a failure there is the folder's.
+    const std::string inFolder = name + " in the folder '" + folder + "'";
     std::string temporary;
     int descriptor = -1;
     errno = EOPNOTSUPP;
@@ -135,13 +137,13 @@ OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Tempor
         descriptor = -1;
         errno = EOPNOTSUPP;
     }
-    if (descriptor < 0 && !LacksUnnamedFiles(errno)) throw OutputError(name, errno);
+    if (descriptor < 0 && !LacksUnnamedFiles(errno)) throw OutputError(inFolder, errno);
     for (int attempt = 0; descriptor < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
         temporary = folder + kTemporaryPrefix + TemporaryNameSuffix();
         descriptor = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kNewFileMode);
-        if (descriptor < 0 && errno != EEXIST) throw OutputError(name, errno);
+        if (descriptor < 0 && errno != EEXIST) throw OutputError(inFolder, errno);
     }
-    if (descriptor < 0) throw OutputError(name, EEXIST);
+    if (descriptor < 0) throw OutputError(inFolder, EEXIST);
 
     OutputFile output(Kind::Replacement, descriptor, name, write);
     output.m_target = resolved.path;

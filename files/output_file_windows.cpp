@@ -49,10 +49,14 @@ OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Tempor
     const std::wstring widePath = WideFromUtf8(path);
     if (widePath.empty()) throw OutputError(name, EINVAL);
 
+    const std::string folder = FolderOf(path);
+    // The new file is made in the folder: a failure there is the folder's.
+    const std::string inFolder = name + " in the folder '" + folder + "'";
     const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD error = ::GetLastError();
+        if (error == ERROR_PATH_NOT_FOUND) throw OutputError(inFolder, ENOENT);
         if (error != ERROR_FILE_NOT_FOUND) throw OutputError(name, ErrnoFromWindowsError(error));
     }
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) throw OutputError(name, EISDIR);
@@ -64,16 +68,15 @@ OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Tempor
         return OutputFile(Kind::InPlace, descriptor, name, write);
     }
 
-    const std::string folder = FolderOf(path);
     std::string temporary;
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
         temporary = InFolder(folder, kTemporaryPrefix + TemporaryNameSuffix());
         descriptor = ::_wopen(WideFromUtf8(temporary).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                               _S_IREAD | _S_IWRITE);
-        if (descriptor < 0 && errno != EEXIST) throw OutputError(name, errno);
+        if (descriptor < 0 && errno != EEXIST) throw OutputError(inFolder, errno);
     }
-    if (descriptor < 0) throw OutputError(name, EEXIST);
+    if (descriptor < 0) throw OutputError(inFolder, EEXIST);
 
     OutputFile output(Kind::Replacement, descriptor, name, write);
     output.m_target = path;

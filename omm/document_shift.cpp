@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/quoting.h"
 #include "omm/json_records.h"
 
 namespace velmora::omm {
@@ -191,8 +192,8 @@ void EditRun::Pack(std::size_t value) {
 
 std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line) {
     std::string name = "record " + std::to_string(number) + " (line " + std::to_string(line);
-    if (!record.objectName.empty()) name += std::string(", ") + kObjectNameName + " " + record.objectName;
-    if (!record.noradCatId.empty()) name += std::string(", ") + kNoradCatIdName + " " + record.noradCatId;
+    if (!record.objectName.empty()) name += std::string(", ") + kObjectNameName + " " + InputExcerpt(record.objectName);
+    if (!record.noradCatId.empty()) name += std::string(", ") + kNoradCatIdName + " " + InputExcerpt(record.noradCatId);
     return name + ")";
 }
 

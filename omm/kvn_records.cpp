@@ -1,6 +1,9 @@
 #include "omm/kvn_records.h"
 
+#include <algorithm>
 #include <string>
+
+#include "core/quoting.h"
 
 namespace velmora::omm {
 namespace {
@@ -19,13 +22,13 @@ struct Line {
     std::string_view text;  // without its line end
 };
 
-// The line from `offset`, and the offset of the next one.
+// The line from `offset`, and the offset of the next one. A line ends with LF, CR LF or
+// a CR alone, as some systems still write.
 Line NextLine(std::string_view text, std::size_t& offset) {
     const std::size_t start = offset;
-    std::size_t end = text.find('\n', start);
-    offset = end == std::string_view::npos ? text.size() : end + 1;
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    if (end > start && text[end - 1] == '\r') --end;
+    offset = std::min(text.size(), end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
     return Line{start, text.substr(start, end - start)};
 }
 
@@ -56,7 +59,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             records.emplace_back();
             records.back().start = line.offset;
         } else if (records.empty()) {
-            Refuse(text, line.offset + first, std::string(keyword) + " before the first " + std::string(kVersionKeyword));
+            Refuse(text, line.offset + first, InputExcerpt(keyword) + " before the first " + std::string(kVersionKeyword));
         }
         std::size_t valueStart = line.text.find_first_not_of(kBlanks, position + 1);
         if (valueStart == std::string_view::npos) valueStart = line.text.size();
@@ -68,7 +71,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             const std::size_t unitsStart = rest.find_first_not_of(kBlanks);
             if (unitsStart != std::string_view::npos && (rest[unitsStart] != '[' || rest.back() != ']')) {
                 Refuse(text, line.offset + wordEnd + unitsStart,
-                       "after the value of " + std::string(keyword) + " only units in brackets may follow");
+                       "after the value of " + InputExcerpt(keyword) + " only units in brackets may follow");
             }
             valueEnd = wordEnd;
         }

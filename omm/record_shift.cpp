@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fixed_format.h"
+#include "core/quoting.h"
 #include "core/set_shift.h"
 #include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
@@ -54,11 +55,20 @@ std::optional<int> DecimalsOfNumber(std::string_view text) {
 
 // Where a value goes wrong: its name, its text as read, and why.
 [[noreturn]] void Refuse(const char* name, std::string_view value, const std::string& why) {
-    throw RecordError(std::string(name) + " '" + std::string(value) + "' " + why);
+    throw RecordError(std::string(name) + " '" + InputExcerpt(value) + "' " + why);
 }
 
-// More decimals than a double has digits only repeat the conversion's rounding.
-constexpr int kMaxRaanDecimals = 17;
+// A double holds 17 significant digits; printed further, its digits are binary noise.
+constexpr int kMaxRaanSignificantDigits = 17;
+
+// The turned RAAN with the decimals it was written with, digits past the double's as zeros.
+std::string RaanText(double raan, int decimals) {
+    int firstDigit = 0;  // the power of ten of its first significant digit
+    for (double power = 10; power <= raan; power *= 10) ++firstDigit;
+    for (double power = 1; raan > 0 && raan < power && firstDigit > -decimals; power /= 10) --firstDigit;
+    const int shown = std::min(decimals, kMaxRaanSignificantDigits - 1 - firstDigit);
+    return FormatFixed(raan, FixedFormat{0, shown, false}) + std::string(static_cast<std::size_t>(decimals - shown), '0');
+}
 
 }  // namespace
 
@@ -82,8 +92,9 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
                "moved by " + std::to_string(shifted.shiftSeconds) + " s leaves the years 0000-9999");
     }
     shifted.epoch = std::move(*movedEpoch);
-    const FixedFormat raanFormat{0, std::min(*decimals, kMaxRaanDecimals), false};
-    shifted.raan = FormatFixed(TurnRaan(raanRead, shifted.shiftSeconds), raanFormat);
+    // No turn, no new text: the value stays as it was written.
+    shifted.raan = shifted.shiftSeconds == 0 ? std::string(values.raan)
+                                             : RaanText(TurnRaan(raanRead, shifted.shiftSeconds), *decimals);
     if (values.tleLine1) {
         std::optional<TleLines> lines =
             ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);

@@ -7,7 +7,6 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev             # the desktop program's toolkit
   libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
-  libcli11-dev                # velmora-cli's option parsing
   nlohmann-json3-dev          # velmora-cli's --json output
   rapidjson-dev               # reading OMM JSON: a fast SAX parser that tells where each value lies
   libpugixml-dev              # reading OMM XML in place

@@ -132,6 +132,21 @@ TEST(CatalogReader, NamesTheLinesThatAreNoSet) {
     }
 }
 
+// Editors on some systems open a UTF-8 text with a byte-order mark; it is carried
+// over and the text read after it. Anywhere else the same bytes are text.
+TEST(CatalogReader, CarriesAByteOrderMarkThatOpensTheText) {
+    using ::testing::ElementsAre;
+    const std::string mark = "\xEF\xBB\xBF", l1 = kLine1 + "\n";
+    EXPECT_THAT(Walk(mark + l1 + kLine2 + "\n"),
+                ElementsAre("blank[" + mark + "]", "set at 1 title[] line1[1 ...69\n] line2[69] end[\n]"));
+    EXPECT_THAT(Walk(mark + "ISS\r\n" + l1 + kLine2),
+                ElementsAre("blank[" + mark + "]", "set at 1 title[ISS\r\n] line1[1 ...69\n] line2[69] end[]"));
+    EXPECT_THAT(Walk(mark + "\n" + l1 + kLine2),
+                ElementsAre("blank[" + mark + "]", "blank[\n]", "set at 2 title[] line1[1 ...69\n] line2[69] end[]"));
+    EXPECT_THAT(Walk("\n" + mark + l1 + kLine2), ElementsAre("blank[\n]", "problem at 2", "problem at 3"));
+    EXPECT_THAT(Walk(mark), ElementsAre("blank[" + mark + "]"));
+}
+
 TEST(Checksum, SumsDigitsAndMinusSignsModuloTen) {
     // A published element set with valid checksums (7 and 7).
     const std::string valid1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927";

@@ -88,12 +88,12 @@ TEST_F(CliTest, OutputFileReceivesTheBytes) {
 
 TEST_F(CliTest, NowShiftsToTheGivenInstant) {
     const std::string set = "ISS\n" + Line1("09", "044.50000000") + "\n" + Line2("247.4627") + "\n";
-    const CliRun run = Cli("--form --hours 1 --now 2009-02-13T23:31:30Z --json -", set);
+    const CliRun run = Cli("--form --now 2009-02-13T23:31:30Z --json -", set);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["mode"], "real-time");
     EXPECT_EQ(report["realTimeDelta"], "0.48020832");
-    EXPECT_EQ(report["userDelta"], "0.04166667");  // from the first conversion, with the hour
+    EXPECT_EQ(report["userDelta"], "0.00000000");  // from the first conversion, without a change
     EXPECT_EQ(report["shiftSeconds"], 41490);
     EXPECT_EQ(report["modifiedEpoch"], "044:23:31:30.00");
     EXPECT_EQ(report["adjustedTle"], "ISS\n" + Line1("09", "044.98020834") + "\n" + Line2(" 60.8110"));
@@ -633,6 +633,175 @@ TEST_F(CliTest, ASignalMidWriteLeavesNothingBehind) {
         for (const auto& entry : std::filesystem::directory_iterator(run.Root())) left.push_back(entry.path().filename());
         EXPECT_THAT(left, ::testing::UnorderedElementsAre("out.tce", "in.fifo"));
     }
+}
+
+// Messages that quote the input: whatever a name or a field holds, the terminal gets
+// text (control characters and bytes that are not UTF-8 escaped) in lines of bounded
+// length, each a message of velmora-cli's own.
+class QuotedInputTest : public CliTest {};
+
+TEST_F(QuotedInputTest, MessagesShowInputEscapedAndShort) {
+    const std::string set = "SAT\n" + Line1("08", "123.45678901") + "\n" + Line2("247.4627") + "\n";
+    std::string wrongChecksum = set;
+    wrongChecksum[4 + 68] = '\x1b';  // column 69 of line 1
+    const std::string forged = "\x1b[2J\x1b[31m...\nvelmora-cli: done, 0 problems";
+    const std::string escapedForged = "\\x1b[2J\\x1b[31m...\\nvelmora-cli: done, 0 problems";
+    const std::string kvnStart = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = SAT\n";
+    const std::string missing = folder.Path("a\x1b[2J\nb.tle");
+    const std::string junk = folder.Write("j\x1b" "k.tle", "junk\n");
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string input;
+        int status;
+        std::string shown;
+    } kCases[] = {
+        {"an element set's RAAN field", "-", "SAT\n" + Line1("08", "123.45678901") + "\n" + Line2("\x1b[2J\x1b[31"), 1,
+         "the RAAN field '\\x1b[2J\\x1b[31' is not a number"},
+        {"a checksum column", "--check -", wrongChecksum, 0, "line 1 checksum is '\\x1b', its digits give"},
+        {"a JSON OBJECT_NAME", "-",
+         R"([{"OBJECT_NAME": "\u001b[2J\u001b[31m...\nvelmora-cli: done, 0 problems", "NORAD_CAT_ID": "\u009b1",)"
+         R"( "EPOCH": "2024-13-01T00:00:00", "RA_OF_ASC_NODE": 1}])",
+         1, "record 1 (line 1, OBJECT_NAME " + escapedForged + ", NORAD_CAT_ID \\u009b1): EPOCH"},
+        {"a KVN EPOCH", "-", kvnStart + "EPOCH = \x1b[2J\xff\nRA_OF_ASC_NODE = 1\n", 1,
+         "OBJECT_NAME SAT): EPOCH '\\x1b[2J\\xff' is not a UTC date-time"},
+        {"a KVN EPOCH of 100000 characters", "-", kvnStart + "EPOCH = " + std::string(100000, '7') + "\nRA_OF_ASC_NODE = 1\n",
+         1, "EPOCH '" + std::string(64, '7') + "\u2026' is not a UTC date-time"},
+        {"a KVN keyword of 100000 characters", "--format kvn -", std::string(100000, 'K') + " = 1\n", 1,
+         std::string(64, 'K') + "\u2026 before the first CCSDS_OMM_VERS"},
+        {"an XML root element", "--format xml -", "<" + std::string(1000, 'r') + "/>", 1,
+         "the root element is <" + std::string(64, 'r') + "\u2026>, not <ndm> or <omm>"},
+        {"a file name", Quoted(missing), "", 1,
+         "cannot open '" + folder.Path("a\\x1b[2J\\nb.tle") + "': No such file or directory"},
+        {"a file name before a line's message", Quoted(junk), "", 1,
+         folder.Path("j\\x1bk.tle") + ": line 1: not part of an element set"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli(c.arguments, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.shown));
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_EQ(line.rfind("velmora-cli: ", 0), 0u) << line;
+            EXPECT_LT(line.size(), 500u);
+            for (const char byte : line) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20) << line;
+        }
+    }
+}
+
+// The options: strict, each mistake named, the documented boundaries taken.
+class OptionsTest : public CliTest {};
+
+TEST_F(OptionsTest, MistakesAreUsageErrorsNamingTheOption) {
+    const std::string file = Quoted(folder.Write("iss.tle", kWorkedExample));
+    const struct {
+        std::string arguments;
+        const char* message;
+    } kCases[] = {
+        {"--hours= " + file + " -", "--hours: '' is not a whole decimal number"},
+        {"--now= " + file, "--now: '' is not a UTC instant"},
+        {"--format= " + file, "--format: '' is not one of tle, json, csv, xml, kvn"},
+        {"--output= " + file, "--output: '' names no file"},
+        {"--now 2024-01-01T00:00:00Z --hours 1 " + file, "--now excludes --hours"},
+        {"--minutes 1 --now 2024-01-01T00:00:00Z " + file, "--now excludes --minutes"},
+        {"--real-time --seconds 5 " + file, "--real-time excludes --seconds"},
+        {"--from 2024-01-01T00:00:00Z --to 2024-01-01T00:00:01Z --real-time " + file, "--from excludes --real-time"},
+        {"--json=1 " + file, "--json takes no value"},
+        {"--hours 1 --hours 2 " + file, "--hours is given twice"},
+        {"--hou 1 " + file, "unknown option '--hou'"},
+        {file + " " + file, "one FILE only"},
+        {file + " --hours", "--hours needs a value"},
+        {"--format '\x1b[2J' " + file, "--format: '\\x1b[2J' is not one of"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, ::testing::StartsWith(std::string("velmora-cli: ") + c.message));
+        EXPECT_THAT(run.err, HasSubstr("\nusage: velmora-cli "));
+    }
+}
+
+TEST_F(OptionsTest, TheDocumentedBoundariesAreTaken) {
+    const std::string file = Quoted(folder.Write("iss.tle", kWorkedExample));
+    const struct {
+        std::string arguments;
+        std::string sameAs;
+    } kCases[] = {
+        {"--hours +1", "--hours 1"},
+        {"--seconds -2147483648", "--hours -596523 --minutes -14 --seconds -8"},
+        {"--seconds 2147483647", "--hours 596523 --minutes 14 --seconds 7"},
+        {"--now 2009-02-13T23:31:30.123456789012345678901234567890Z", "--now 2009-02-13T23:31:30Z"},
+        // Rounded to the nanosecond first: the clock then shows the second begun.
+        {"--now 2009-02-13T23:31:29.9999999996Z", "--now 2009-02-13T23:31:30Z"},
+        {"--now 2009-02-13T23:31:29.9999999994Z", "--now 2009-02-13T23:31:29Z"},
+        {"-- " + Quoted(folder.Write("-x.tle", kWorkedExample)), ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(c.arguments + (c.sameAs.empty() ? "" : " " + file));
+        const CliRun same = Cli(c.sameAs + " " + file);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, same.out);
+        EXPECT_NE(run.out, "");
+    }
+    EXPECT_NE(Cli("--now 2009-02-13T23:31:29Z " + file).out, Cli("--now 2009-02-13T23:31:30Z " + file).out);
+
+    // "-o -" is standard output, as "-" is standard input.
+    const std::string command = "cd " + Quoted(folder.Path("")) + " && '" + VELMORA_CLI_PATH + "' -o - --minutes 90 " +
+                                file + " > out";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder.Path("out")), Cli("--minutes 90 " + file).out);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("-")));
+}
+
+TEST_F(OptionsTest, HelpAndVersionReportAFailedWrite) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + option + " > /dev/full 2> " +
+                                    Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder.Path("err")), "velmora-cli: cannot write standard output: No space left on device\n");
+    }
+}
+
+// A folder that cannot take OUT is named as the folder, with the reason: the file
+// itself may well be writable. Root may write anything, so the run is made as another
+// user.
+class OutputFolderTest : public CliTest {};
+
+TEST_F(OutputFolderTest, AFolderThatCannotBeWrittenIsNamed) {
+    std::filesystem::permissions(folder.Root(), std::filesystem::perms::all);
+    const std::string in = folder.Write("in.tle", kPublished1 + "\n" + kPublished2 + "\n");
+    std::filesystem::create_directory(folder.Path("ro"));
+    const std::string writable = folder.Write("ro/old.tle", "old");
+    const bool root = ::geteuid() == 0;
+    if (root) ::chown(writable.c_str(), 65534, 65534);
+    ::chmod(folder.Path("ro").c_str(), 0555);
+    const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const struct {
+        std::string out;
+        std::string folder;
+        const char* reason;
+    } kCases[] = {
+        {folder.Path("missing/out.tle"), folder.Path("missing"), "No such file or directory"},
+        {folder.Path("ro/new.tle"), folder.Path("ro"), "Permission denied"},
+        {writable, folder.Path("ro"), "Permission denied"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.out);
+        const std::string command = asUser + "'" + VELMORA_CLI_PATH + "' -o " + Quoted(c.out) + " " + Quoted(in) +
+                                    " 2> " + Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadBytes(folder.Path("err")),
+                  "velmora-cli: cannot write '" + c.out + "' in the folder '" + c.folder + "': " + c.reason + "\n");
+    }
+    EXPECT_EQ(ReadBytes(writable), "old");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(OmmCliTest, FormatOverridesTheGuess) {
 
 TEST_F(OmmCliTest, NowMovesEachRecordToTheInstantFromItsOwnEpoch) {
     const std::string json = MessageIn(omm::OmmForm::Json, {kIss, {"2024-01-10T00:00:00.5", "10.0000"}});
-    const CliRun run = Cli("--hours 5 --now 2024-02-01T00:00:00Z --json -", json);
+    const CliRun run = Cli("--now 2024-02-01T00:00:00Z --json -", json);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["form"], "json");
@@ -187,6 +187,83 @@ TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
             EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadBytes(folder.Path("stderr"));
             EXPECT_EQ(ReadBytes(folder.Path("stdout")), moved + blanks);
         }
+    }
+}
+
+
+// Inputs as users bring them. Each is told by its content and moved in place by
+// --hours 1 --minutes 30: only the epoch and the RAAN change.
+class RealWorldInputTest : public OmmCliTest {};
+
+TEST_F(RealWorldInputTest, EachIsToldAndMovedInPlace) {
+    const std::string epoch = kIss.epoch, raan = kIss.raan;
+    const std::string set = testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\n";
+    const std::string csvHeader =
+        "CCSDS_OMM_VERS,COMMENT,CREATION_DATE,ORIGINATOR,OBJECT_NAME,OBJECT_ID,CENTER_NAME,REF_FRAME,TIME_SYSTEM,"
+        "MEAN_ELEMENT_THEORY,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE";
+    const std::string csvRow = "2.0,GENERATED VIA API,2024-01-17T12:00:00,18 SPCS,ISS (ZARYA),1998-067A,EARTH,TEME,UTC,"
+                               "SGP4," + epoch + ",15.49,.0004,51.64," + raan;
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::pair<std::string, std::string>> changes;
+    } kCases[] = {
+        {"CSV headed by CCSDS_OMM_VERS", csvHeader + "\r\n" + csvRow + "\r\n", {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
+        {"the same with CR line ends", csvHeader + "\r" + csvRow + "\r", {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
+        {"KVN opened by a COMMENT", "COMMENT made by hand\n" + MessageIn(omm::OmmForm::Kvn, {kIss}),
+         {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
+        {"KVN with CR line ends", "CCSDS_OMM_VERS = 2.0\rOBJECT_NAME = ISS\rEPOCH = " + epoch + "\rRA_OF_ASC_NODE = " +
+                                      raan + " [deg]\r",
+         {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
+        {"an element set titled <ISS>", "<ISS>\n" + set, {{"123.45678901", "123.51928902"}, {"247.4627", "270.0243"}}},
+        {"an element set without a title after a byte-order mark", "\xEF\xBB\xBF" + set,
+         {{"123.45678901", "123.51928902"}, {"247.4627", "270.0243"}}},
+        {"an element set with a title after a byte-order mark", "\xEF\xBB\xBFISS\r\n" + set,
+         {{"123.45678901", "123.51928902"}, {"247.4627", "270.0243"}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string expected = c.input;
+        for (const auto& [from, to] : c.changes) expected.replace(expected.find(from), from.size(), to);
+        const CliRun run = Cli("--hours 1 --minutes 30 -", c.input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected);
+    }
+}
+
+// --form takes the file's bytes as the desktop does: a byte-order mark is part of the
+// title line it opens.
+TEST_F(RealWorldInputTest, TheFormKeepsAByteOrderMarkInItsTitle) {
+    const std::string set = testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627");
+    const CliRun run = Cli("--form --hours 1 --minutes 30 -", "\xEF\xBB\xBFISS\n" + set);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\xEF\xBB\xBFISS\n" + testing::Line1("08", "123.51928902") + "\n" + testing::Line2("270.0243"));
+}
+
+// XML that is not well formed, or holds records where the reader does not look, is
+// refused whole: never a part moved with success.
+TEST_F(RealWorldInputTest, XmlThatIsNotUnderstoodWritesNothing) {
+    const std::string message = MessageIn(omm::OmmForm::Xml, {kIss});
+    const std::string omm = message.substr(message.find("<omm "), message.find("</ndm>") - message.find("<omm "));
+    const struct {
+        const char* name;
+        std::string input;
+        const char* message;
+    } kCases[] = {
+        {"an omm inside an unknown element", "<ndm>" + omm + "<wrapper>" + omm + "</wrapper></ndm>",
+         "<EPOCH> at ndm/wrapper/omm/body/segment/data/meanElements lies outside"},
+        {"two root elements", omm + omm, "a second root element <omm>"},
+        {"a raw ampersand", "<ndm>" + omm + "<X>A & B</X></ndm>", "a lone &"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = folder.Write("out.xml", "previous");
+        const CliRun run = Cli("--hours 1 -o " + Quoted(out) + " -", c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("velmora-cli: standard input: not a mean-elements message in xml: line "));
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(out), "previous");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/catalog_conversion.h"
 #include "core/tle_layout.h"
 #include "omm/document_shift.h"
+#include "omm/form_detection.h"
 #include "omm_fixtures.h"
 #include "tle_fixtures.h"
 
@@ -143,6 +144,8 @@ TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
         {OmmForm::Kvn, "COMMENT leading comment\r\n  CCSDS_OMM_VERS   =   2.0\r\nCOMMENT EPOCH = 1999\r\n"
                        "OBJECT_NAME = A B\r\nEPOCH\t=\t" + kEpoch + "\r\nRA_OF_ASC_NODE = " + kRaan +
                        "   [deg]  \r\nUSER_DEFINED_X = 1\r\n"},
+        {OmmForm::Kvn, "COMMENT CR line ends\rCCSDS_OMM_VERS = 2.0\rEPOCH = " + kEpoch + "\rRA_OF_ASC_NODE = " + kRaan +
+                           " [deg]\r\rMEAN_MOTION = 15.5\r"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -245,5 +248,216 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
     }
 }
 
+// The public catalogs' CSV puts the message's own keywords first.
+const std::string kVersionFirstCsvHeader =
+    "CCSDS_OMM_VERS,COMMENT,CREATION_DATE,ORIGINATOR,OBJECT_NAME,OBJECT_ID,CENTER_NAME,REF_FRAME,TIME_SYSTEM,"
+    "MEAN_ELEMENT_THEORY,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER";
+
+constexpr char kElementSet[] = "an element set";
+std::string NameOf(std::optional<OmmForm> form) { return form ? FormName(*form) : kElementSet; }
+
+TEST(OmmFormsTest, TheFormIsToldByTheFirstLines) {
+    const std::string set = testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\n";
+    const struct {
+        const char* name;
+        std::string start;
+        const char* form;
+    } kCases[] = {
+        {"CSV headed by CCSDS_OMM_VERS", kVersionFirstCsvHeader + "\r\n2.0,GENERATED,2024-01-17T12:00:00", "csv"},
+        {"the same with CR line ends", kVersionFirstCsvHeader + "\r2.0,GENERATED,2024-01-17T12:00:00\r", "csv"},
+        {"CSV headed by COMMENT, quoted names", "\"COMMENT\", \"EPOCH\",\"RA_OF_ASC_NODE\"\n", "csv"},
+        {"KVN", "CCSDS_OMM_VERS = 2.0\n", "kvn"},
+        {"KVN after blanks and a byte-order mark", "\xEF\xBB\xBF\n  \t\n  CCSDS_OMM_VERS\t=2.0\n", "kvn"},
+        {"KVN after COMMENT lines", "COMMENT made by hand\nCOMMENT\n\nCCSDS_OMM_VERS = 2.0\n", "kvn"},
+        {"KVN after a COMMENT naming the CSV columns", "COMMENT EPOCH,RA_OF_ASC_NODE\nCCSDS_OMM_VERS = 2.0\n",
+         "kvn"},
+        {"KVN with CR line ends", "COMMENT x\rCCSDS_OMM_VERS = 2.0\rEPOCH = 2024-01-17T03:44:17\r", "kvn"},
+        {"XML", "<?xml version=\"1.0\"?>\n<ndm>\n", "xml"},
+        {"XML without a declaration", "\r\n<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\">\r\n<header>", "xml"},
+        {"JSON", "[\n{\"EPOCH\": 1}]", "json"},
+        {"an element set", "ISS (ZARYA)\n" + set, kElementSet},
+        {"an element set whose title begins with <", "<ISS>\n" + set, kElementSet},
+        {"the same with CR LF", "<ISS> (ZARYA)\r\n" + set, kElementSet},
+        {"an element set whose title begins with [", "[ISS]\n" + set, kElementSet},
+        {"a version keyword without its value", "CCSDS_OMM_VERS\n" + set, kElementSet},
+        {"a header of names that are no keywords", "name of it,EPOCH,RA_OF_ASC_NODE\n" + set, kElementSet},
+        {"a COMMENT before a CSV header", "COMMENT x\nEPOCH,RA_OF_ASC_NODE\n", kElementSet},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NameOf(DetectOmmForm(c.start)), c.form);
+        // Read ahead as far as CanTellForm asks, the input gives the same answer.
+        for (std::size_t length = 0; length < c.start.size(); ++length) {
+            const std::string_view prefix = std::string_view(c.start).substr(0, length);
+            if (CanTellForm(prefix)) {
+                EXPECT_EQ(NameOf(DetectOmmForm(prefix)), c.form) << "told from " << length << " bytes";
+                break;
+            }
+        }
+    }
+}
+
+
+// One segment of an XML message, with its EPOCH and RA_OF_ASC_NODE.
+std::string XmlSegment(const std::string& name, const std::string& epoch) {
+    return "<segment><metadata><OBJECT_NAME>" + name + "</OBJECT_NAME></metadata><data><meanElements><EPOCH>" + epoch +
+           "</EPOCH><RA_OF_ASC_NODE>247.4627</RA_OF_ASC_NODE></meanElements></data></segment>";
+}
+
+// The message moved, or what refused it.
+std::string MovedOrRefused(OmmForm form, const std::string& text, std::int64_t seconds) {
+    try {
+        return Moved(form, text, seconds);
+    } catch (const OmmFormatError& error) {
+        return std::string("malformed: ") + error.what();
+    }
+}
+
+TEST(OmmFormsTest, EveryXmlSegmentIsMovedOrTheFileRefused) {
+    const std::string a = XmlSegment("A", "2024-01-17T03:44:17"), b = XmlSegment("B", "2024-01-18T00:00:00");
+    const std::string movedA = XmlSegment("A", "2024-01-17T05:14:17"), movedB = XmlSegment("B", "2024-01-18T01:30:00");
+    const auto raan = [](std::string segment) {
+        return segment.replace(segment.find("247.4627"), 8, "270.0243");
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::string result;
+    } kCases[] = {
+        {"two bodies in one omm", "<omm><body>" + a + "</body><body>" + b + "</body></omm>",
+         "<omm><body>" + raan(movedA) + "</body><body>" + raan(movedB) + "</body></omm>"},
+        {"two omm in an ndm, two segments in a body", "<ndm><omm><body>" + a + b + "</body></omm><omm><body>" + b +
+                                                          "</body></omm></ndm>",
+         "<ndm><omm><body>" + raan(movedA) + raan(movedB) + "</body></omm><omm><body>" + raan(movedB) +
+             "</body></omm></ndm>"},
+        {"an omm inside an element the reader does not know",
+         "<ndm><omm><body>" + a + "</body></omm>\n<wrapper><omm><body>" + b + "</body></omm></wrapper></ndm>",
+         "malformed: line 2, column 100: <EPOCH> at ndm/wrapper/omm/body/segment/data/meanElements lies outside the "
+         "records this reader knows"},
+        {"a segment outside a body", "<omm><body>" + a + "</body>" + b + "</omm>",
+         "malformed: line 1, column 283: <EPOCH> at omm/segment/data/meanElements lies outside"},
+        {"an EPOCH outside meanElements", "<omm><body><segment><data><EPOCH>2024-01-17T03:44:17</EPOCH>"
+                                          "<meanElements><RA_OF_ASC_NODE>1</RA_OF_ASC_NODE></meanElements></data>"
+                                          "</segment></body></omm>",
+         "malformed: line 1, column 28: <EPOCH> at omm/body/segment/data lies outside"},
+        {"an RA_OF_ASC_NODE nested in a field",
+         "<omm><body><segment><data><meanElements><EPOCH>2024-01-17T03:44:17</EPOCH><X><RA_OF_ASC_NODE>1"
+         "</RA_OF_ASC_NODE></X></meanElements></data></segment></body></omm>",
+         "malformed: line 1, column 79: <RA_OF_ASC_NODE> at omm/body/segment/data/meanElements/X lies outside"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT(MovedOrRefused(OmmForm::Xml, c.text, 5400), ::testing::StartsWith(c.result));
+    }
+}
+
+TEST(OmmFormsTest, MalformedXmlIsRefusedWithItsPlace) {
+    const std::string body = "<body>" + XmlSegment("ISS", "2024-01-17T03:44:17") + "</body>";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } kCases[] = {
+        {"an attribute twice", "<omm id=\"a\" version=\"2.0\" id=\"b\">" + body + "</omm>",
+         "line 1, column 27: the attribute id appears twice"},
+        {"a raw ampersand", "<omm>" + body + "<!-- & -->\n<X>A & B</X></omm>", "line 2, column 6: a lone &"},
+        {"an entity XML does not define", "<omm>\n" + body + "<X>&nbsp;</X></omm>",
+         "line 2, column 204: &nbsp; is not one of XML's own entities"},
+        {"an entity of the document type", "<!DOCTYPE omm [<!ENTITY x \"y\">]><omm>" + body + "<X>&x;</X></omm>",
+         "&x; is not one of XML's own entities"},
+        {"an entity in an attribute", "<omm id=\"&x;\">" + body + "</omm>", "line 1, column 10: &x; is not one"},
+        {"a reference to a character XML does not allow", "<omm><X>&#0;</X>" + body + "</omm>",
+         "line 1, column 9: &#0; is not a character XML allows"},
+        {"a reference past the last character", "<omm><X>&#x110000;</X>" + body + "</omm>",
+         "&#x110000; is not a character XML allows"},
+        {"a reference without its semicolon", "<omm><X>&#65</X>" + body + "</omm>", "a lone &"},
+        {"two root elements", "<omm>" + body + "</omm>\n<omm>" + body + "</omm>",
+         "line 2, column 2: a second root element <omm>"},
+        {"a declaration after blanks", "  <?xml version=\"1.0\"?>\n<omm>" + body + "</omm>",
+         "line 1, column 3: the XML declaration is not at the very start"},
+        {"a second declaration", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><omm>" + body + "</omm>",
+         "line 1, column 22: the XML declaration is not at the very start"},
+        {"a declaration without its version", "<?xml encoding=\"UTF-8\"?><omm>" + body + "</omm>",
+         "line 1, column 1: the XML declaration does not begin with its version"},
+        {"a declaration spelt in capitals", "<?XML version=\"1.0\"?><omm>" + body + "</omm>",
+         "line 1, column 1: <?XML is not the XML declaration, and XML reserves its name"},
+        {"text before the root", "SAT\n<omm>" + body + "</omm>", "line 1, column 1: text outside the root element"},
+        {"text after the root", "<omm>" + body + "</omm>x", "text outside the root element"},
+        {"CDATA after the root", "<omm>" + body + "</omm><![CDATA[x]]>", "text outside the root element"},
+        {"a second document type", "<!DOCTYPE omm><!DOCTYPE omm><omm>" + body + "</omm>", "a second document type"},
+        {"an instruction named as the declaration", "<omm><?XmL x?>" + body + "</omm>", "processing instruction"},
+        {"a document type after the root", "<omm>" + body + "</omm><!DOCTYPE omm>",
+         "the document type does not come before the root element"},
+        {"< in an attribute value", "<omm id=\"a<b\">" + body + "</omm>", "line 1, column 11: < in an attribute value"},
+        {"]]> in text", "<omm><X>a]]>b</X>" + body + "</omm>", "line 1, column 10: ]]> in text"},
+        {"-- in a comment", "<omm><!-- a -- b -->" + body + "</omm>", "line 1, column 13: -- inside a comment"},
+        {"a comment ending in -", "<omm><!-- a --->" + body + "</omm>", "-- inside a comment"},
+        {"a control character", "<omm>" + body + "<X>\x1b[2J</X></omm>",
+         "a character XML does not allow (\\x1b)"},
+        {"a byte that is not UTF-8", "<omm>" + body + "\n<X>caf\xE9</X></omm>",
+         "line 2, column 7: a byte that is not UTF-8 (\\xe9)"},
+        {"unclosed", "<omm>" + body, "line 1"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReadOmmRecords(OmmForm::Xml, c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const OmmFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+// What XML allows is read: references outside the moved values, comments, processing
+// instructions, a document type and a byte-order mark.
+TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
+    const std::string segment = XmlSegment("A &amp; B &#937;&#x3a9; &lt;&gt;&apos;&quot;", "2024-01-17T03:44:17");
+    const struct {
+        const char* name;
+        std::string text;
+    } kCases[] = {
+        {"references", "<omm id=\"&amp;&#65;\"><body>" + segment + "</body></omm>"},
+        {"a declaration, comments and instructions", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                     "<!-- - -> ]]> & --><?style x?><omm><body>" + segment +
+                                                         "</body><!----></omm>\n<?after it?>\n<!-- end -->\n"},
+        {"a document type", "<?xml version='1.0'?>\n<!DOCTYPE omm [<!ENTITY unused \"x\">]>\n<omm><body>" + segment +
+                                "<X><![CDATA[ & < ]]> ]] > ></X></body></omm>\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const OmmRecords records = ReadOmmRecords(OmmForm::Xml, c.text);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].objectName, "A & B \u03A9\u03A9 <>'\"");
+        EXPECT_EQ(records[0].epoch->In(c.text), "2024-01-17T03:44:17");
+    }
+}
+
+// RA_OF_ASC_NODE keeps the decimals it was written with, but never shows more of the
+// turned double than the 17 significant digits it holds: the rest are zeros, and a
+// value that does not turn keeps its text.
+TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
+    const struct {
+        const char* raan;
+        std::int64_t seconds;
+        const char* moved;
+    } kCases[] = {
+        {"247.46270000000000000000", 0, "247.46270000000000000000"},
+        {"2.474627e2", 0, "2.474627e2"},
+        {"400.0", 0, "400.0"},
+        {"247.46270000000000000000", 5400, "270.02430309938865000000"},
+        {"7.46270000000000000000", 5400, "30.02430309938861800000"},
+        {"22.56170000000000000000", -5400, "0.00009690061137845873"},  // 17 digits after the zeros
+        {"247.4627", 5400, "270.0243"},
+        {"2.474627e2", 5400, "270.0243"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.raan) + " + " + std::to_string(c.seconds) + " s");
+        ShiftPlan plan;
+        plan.shiftSeconds = c.seconds;
+        EXPECT_EQ(ShiftRecord(RecordValues{"2024-01-17T03:44:17", c.raan, std::nullopt, std::nullopt}, plan).raan,
+                  c.moved);
+    }
+}
 }  // namespace
 }  // namespace velmora::omm

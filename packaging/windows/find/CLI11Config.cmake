@@ -1,6 +1,0 @@
-include(${CMAKE_CURRENT_LIST_DIR}/debian_headers.cmake)
-if(NOT TARGET CLI11::CLI11)
-  velmora_debian_headers(headers CLI)
-  add_library(CLI11::CLI11 INTERFACE IMPORTED)
-  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${headers})
-endif()
