@@ -57,9 +57,18 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
     std::optional<OutputFile> text;
-    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options));
+    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options, input));
     std::optional<OutputFile> json;
-    if (options.json) json.emplace(OutputFile::StandardOutput());
+    if (options.json) json.emplace(OpenReportOutput(input));
+    // Beside OUT the report waits for OUT to be written: a failed OUT leaves no report.
+    std::string heldReport;
+    const auto report = [&](std::string_view part) {
+        if (text) {
+            heldReport += part;
+        } else {
+            json->Write(part);
+        }
+    };
 
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
@@ -110,7 +119,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                             ", lies outside its year: a change of more than a year crosses one year boundary only");
         }
         if (!writing) continue;
-        if (json) json->Write(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
+        if (json) report(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
         if (text) {
             std::memcpy(out + size, set.line2End.data(), set.line2End.size());
             text->Advance(size + set.line2End.size());
@@ -123,9 +132,11 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         err << kProgram << name << kNoSetMessage << '\n';
         return kExitFailure;
     }
+    input.CheckUnchanged();
     if (text) text->Commit();
     if (json) {
-        json->Write(kJsonArrayEnd);
+        report(kJsonArrayEnd);
+        json->Write(heldReport);
         json->Commit();
     }
     return kExitSuccess;

@@ -11,8 +11,8 @@ namespace velmora::cli {
 int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
     const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
-        if (options.form) return RunFormConversion(options, reading, err);
         RunInput input(options.inputPath);
+        if (options.form) return RunFormConversion(options, input, reading, err);
         if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
         return RunCatalogConversion(options, input, reading, err);
     } catch (const FileError& error) {

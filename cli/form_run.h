@@ -5,12 +5,15 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
 
-// Returns the exit status; throws FileError when the input or the output fails.
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, std::ostream& err);
+// Reads the input whole and returns the exit status; throws FileError when the input or
+// the output fails.
+int RunFormConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
+                      std::ostream& err);
 
 }  // namespace velmora::cli
