@@ -125,6 +125,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             text->Advance(size + set.line2End.size());
         }
     }
+    // A file that changed while it was streamed may have shown faults of its own making.
+    input.CheckUnchanged();
     warnings.Finish();
     errors.Finish();
     if (errors.Count() > 0) return kExitFailure;
@@ -132,7 +134,6 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         err << kProgram << name << kNoSetMessage << '\n';
         return kExitFailure;
     }
-    input.CheckUnchanged();
     if (text) text->Commit();
     if (json) {
         report(kJsonArrayEnd);

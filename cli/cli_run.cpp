@@ -8,10 +8,10 @@
 
 namespace velmora::cli {
 
-int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock) {
+int RunCli(const CliOptions& options, std::ostream& err, const UtcTimeSource& clock, ReadFunction read) {
     const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
-        RunInput input(options.inputPath);
+        RunInput input(options.inputPath, read);
         if (options.form) return RunFormConversion(options, input, reading, err);
         if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
         return RunCatalogConversion(options, input, reading, err);
