@@ -34,10 +34,28 @@ struct RecordProblem {
     std::string message;
 };
 
+// An edit of only the bytes that change: an EPOCH moved by an hour keeps its date, its
+// seconds and its fraction, and the new bytes then fit in the edit itself.
+void AddEdit(std::string_view original, std::string_view replacement, std::size_t offset,
+             std::vector<ValueEdit>& edits) {
+    const std::size_t shorter = std::min(original.size(), replacement.size());
+    std::size_t same = 0;
+    while (same < shorter && original[same] == replacement[same]) ++same;
+    std::size_t sameEnd = 0;
+    while (sameEnd < shorter - same &&
+           original[original.size() - 1 - sameEnd] == replacement[replacement.size() - 1 - sameEnd]) {
+        ++sameEnd;
+    }
+    if (same + sameEnd == original.size() && same + sameEnd == replacement.size()) return;
+    edits.push_back(ValueEdit{offset + same, original.size() - same - sameEnd,
+                              std::string(replacement.substr(same, replacement.size() - same - sameEnd))});
+}
+
 // The edits of one record moved, in the order of the text: within a record the fields
 // may come in any order.
-void AddEdits(const OmmRecord& record, ShiftedValues& shifted, std::vector<ValueEdit>& edits) {
-    std::array<std::pair<ValueSpan, std::string*>, 4> values{};
+void AddEdits(std::string_view text, const OmmRecord& record, const ShiftedValues& shifted,
+              std::vector<ValueEdit>& edits) {
+    std::array<std::pair<ValueSpan, const std::string*>, 4> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};
     values[count++] = {*record.raan, &shifted.raan};
@@ -48,7 +66,8 @@ void AddEdits(const OmmRecord& record, ShiftedValues& shifted, std::vector<Value
     std::sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
               [](const auto& a, const auto& b) { return a.first.offset < b.first.offset; });
     for (std::size_t i = 0; i < count; ++i) {
-        edits.push_back(ValueEdit{values[i].first.offset, values[i].first.length, *values[i].second});
+        const auto& [span, replacement] = values[i];
+        AddEdit(span.In(text), *replacement, span.offset, edits);
     }
 }
 
@@ -63,6 +82,9 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
 
 DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPlan& plan, bool summarize) {
     DocumentShift shift;
+    // A catalog has an edit every 250 bytes or so: the list then never moves, and what is
+    // reserved and never written costs nothing.
+    shift.edits.reserve(text.size() / 128);
     std::vector<RecordProblem> problems;
     std::size_t number = 0;
     ReadOmmRecords(form, text, [&](const OmmRecord& record) {
@@ -79,7 +101,7 @@ DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPl
                                                   std::string(record.epoch->In(text)),
                                                   std::string(record.raan->In(text)), *shifted});
         }
-        AddEdits(record, *shifted, shift.edits);
+        AddEdits(text, record, *shifted, shift.edits);
     });
     if (problems.empty()) return shift;
     shift.edits.clear();
