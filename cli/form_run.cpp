@@ -77,15 +77,17 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
+    // Both outputs are checked before either is written; the report follows OUT.
+    std::optional<OutputFile> report;
+    if (options.json) report.emplace(OpenReportOutput(input));
     if (!options.json || options.outputPath) {
         OutputFile out = OpenTextOutput(options, input);
         out.Write(conversion.state.m_strModifiedTle);
         out.Commit();
     }
-    if (options.json) {
-        OutputFile out = OpenReportOutput(input);
-        out.Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
-        out.Commit();
+    if (report) {
+        report->Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
+        report->Commit();
     }
     return kExitSuccess;
 }

@@ -52,19 +52,19 @@ int MoveMessage(omm::OmmForm form, const std::string& text, const RunInput& inpu
     }
     if (options.json) {
         // The report holds the adjusted text, and is written only once OUT is.
+        OutputFile report = OpenReportOutput(input);
         const std::string adjusted = shift.Adjusted(text);
         if (options.outputPath) {
             OutputFile output = OpenTextOutput(options, input);
             output.Write(adjusted);
             output.Commit();
         }
-        OutputFile report = OpenReportOutput(input);
         report.Write(OmmJsonReport(form, plan.targetInstant.has_value(), shift, adjusted));
         report.Commit();
         return kExitSuccess;
     }
     OutputFile output = OpenTextOutput(options, input);
-    shift.ForEachPiece(text, [&output](std::string_view piece) { output.Write(piece); });
+    shift.ForEachFragment(text, [&output](std::string_view fragment) { output.Write(fragment); });
     output.Commit();
     return kExitSuccess;
 }

@@ -125,7 +125,7 @@ DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPl
 
 std::string DocumentShift::Adjusted(std::string_view text) const {
     std::string adjusted;
-    ForEachPiece(text, [&adjusted](std::string_view piece) { adjusted.append(piece); });
+    ForEachFragment(text, [&adjusted](std::string_view fragment) { adjusted.append(fragment); });
     return adjusted;
 }
 

@@ -35,10 +35,10 @@ struct DocumentShift {
     std::vector<std::string> problems;   // one message per record that cannot be moved
     std::vector<ValueEdit> edits;        // in the order of the text; none when any record failed
 
-    // Hands the adjusted text to `put` piece by piece: the bytes between the values and
-    // the new values, in order.
+    // Hands the adjusted text to `put` in fragments: the bytes between the values and the
+    // new values, in order.
     template <typename Put>
-    void ForEachPiece(std::string_view text, Put&& put) const {
+    void ForEachFragment(std::string_view text, Put&& put) const {
         std::size_t copied = 0;
         for (const ValueEdit& edit : edits) {
             put(text.substr(copied, edit.offset - copied));
@@ -47,7 +47,7 @@ struct DocumentShift {
         }
         put(text.substr(copied));
     }
-    // The adjusted text in one piece.
+    // The adjusted text whole.
     std::string Adjusted(std::string_view text) const;
 };
 
