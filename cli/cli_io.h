@@ -7,15 +7,16 @@
 // loads it) are read whole into memory, from a file, a pipe or standard input alike, and
 // parsed once: every record is checked before a byte is written, and the output is that
 // text written out between its edited values. Element sets stream instead, a block at a
-// time, in a few MiB whatever the catalog's size. Other ways of reading a message were
-// measured and dropped, on a JSON catalog of 30,000 records (15.7 MB, median of 15 runs,
-// the same output from each): in parts on threads through 64 KiB windows read at offsets,
-// 48 ms; one part through those windows, 44 ms; one pass over the whole text, 42 ms, which
-// is within a few percent of RapidJSON's own validating parse plus writing the bytes out.
-// Mapping the file instead of reading it saved milliseconds only where the first touch of
-// each fresh 4 KiB page of memory is slow (some virtual machines), and a file truncated
-// while mapped killed the run with SIGBUS. A regular file is compared before and after
-// the read, and refused if another program wrote it meanwhile.
+// time, in a few MiB whatever the catalog's size. Measured on a JSON catalog of 30,000
+// records (15.7 MB, median of 15 runs, the same output from each), reading in parts on
+// threads through 64 KiB windows read at offsets took 48 ms, one part through those
+// windows 44 ms, one pass over the whole text 42 ms. Where the first touch of each fresh
+// 4 KiB page of memory is slow (about 20 us on the virtual machine we develop on), the
+// windows and mapping as shipped took 92 ms against 240 ms for this plain read (under
+// load), but a mapped file truncated while it was read killed the run with SIGBUS; the
+// plain read stays within 1.25 times of reading the file, checking it with RapidJSON and
+// writing it out (bench/omm_throughput.sh).
+// A regular file is compared before and after the read, and refused if it changed.
 
 #include <algorithm>
 #include <cstdint>
