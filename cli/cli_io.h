@@ -14,8 +14,8 @@
 // 4 KiB page of memory is slow (about 20 us on the virtual machine we develop on), the
 // windows and mapping as shipped took 92 ms against 240 ms for this plain read (under
 // load), but a mapped file truncated while it was read killed the run with SIGBUS; the
-// plain read stays within 1.25 times of reading the file, checking it with RapidJSON and
-// writing it out (bench/omm_throughput.sh).
+// plain read takes 1.22-1.26 times as long as reading the file, checking it with RapidJSON
+// and writing it out (bench/omm_throughput.sh).
 // A regular file is compared before and after the read, and refused if it changed.
 
 #include <algorithm>
