@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Throughput of velmora-cli on a mean-elements catalog (OMM, JSON as the public catalogs
-# publish it) against the same sets as an element-set catalog (--all), in the same run.
-#   bench/omm_throughput.sh [RECORDS] [RUNS]     (defaults: 30000 records, 7 runs)
-# Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one.
-# Prints the median wall time and CPU time of each and their ratios.
+# publish it), all measured in the same run against:
+#   - the floor: bench/omm_json_floor.cpp reads the file, checks it with RapidJSON's SAX
+#     reader and writes its bytes out (target: velmora-cli within 1.2 x its wall time);
+#   - the same sets as an element-set catalog (--all).
+#   bench/omm_throughput.sh [RECORDS] [RUNS]     (defaults: 30000 records, 15 runs)
+# Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one, and the
+# floor with the flags of that release build. Prints the median wall and CPU times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-30000}
-runs=${2:-7}
+runs=${2:-15}
 
 source bench/release_cli.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+"${CXX:-c++}" -O3 -DNDEBUG -std=c++20 bench/omm_json_floor.cpp -o "$work/floor"
+
 # The same sets twice: a JSON array of records with four-space indents and numbers as
 # numbers, and the element sets with a title line each.
 /usr/bin/python3 - "$records" "$work/catalog.json" "$work/catalog.tle" <<'PY'
@@ -41,27 +46,41 @@ open(tle_path, "w").write("".join(sets))
 PY
 echo "catalog: $records records; JSON $(stat -c %s "$work/catalog.json") bytes, TLE $(stat -c %s "$work/catalog.tle") bytes"
 
-median() {  # command...: "wall cpu", the medians in seconds over $runs runs (CPU: user + system)
+# The medians of wall and CPU time (user + system) in seconds over $runs runs of each
+# command, taken in turn so that a slow spell of the machine falls on all of them.
+medians() {  # NAME=COMMAND... : one line "NAME wall cpu" each
   /usr/bin/python3 - "$runs" "$@" <<'PY'
-import resource, statistics, subprocess, sys, time
-runs, command = int(sys.argv[1]), sys.argv[2:]
-walls, cpus = [], []
+import resource, shlex, statistics, subprocess, sys, time
+runs, named = int(sys.argv[1]), [arg.split("=", 1) for arg in sys.argv[2:]]
+walls = {name: [] for name, _ in named}
+cpus = {name: [] for name, _ in named}
 for _ in range(runs):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-    walls.append(time.perf_counter() - start)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-print(statistics.median(walls), statistics.median(cpus))
+    for name, command in named:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        subprocess.run(shlex.split(command), stdout=subprocess.DEVNULL, check=True)
+        walls[name].append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus[name].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+for name, _ in named:
+    print(name, statistics.median(walls[name]), statistics.median(cpus[name]))
 PY
 }
 
-read -r tle_wall tle_cpu <<<"$(median "$cli" --all --hours 1 --minutes 30 "$work/catalog.tle")"
-read -r json_wall json_cpu <<<"$(median "$cli" --hours 1 --minutes 30 "$work/catalog.json")"
+cat "$work/catalog.json" "$work/catalog.tle" >/dev/null  # in the page cache for every contender
+declare -A wall cpu
+while read -r name w c; do
+  wall[$name]=$w
+  cpu[$name]=$c
+done < <(medians "json=$cli --hours 1 --minutes 30 $work/catalog.json" \
+                 "floor=$work/floor $work/catalog.json" \
+                 "tle=$cli --all --hours 1 --minutes 30 $work/catalog.tle")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
-printf '%-34s wall %8.4f s  cpu %8.4f s\n' "element sets (--all)" "$tle_wall" "$tle_cpu"
-printf '%-34s wall %8.4f s  cpu %8.4f s\n' "OMM JSON" "$json_wall" "$json_cpu"
-printf 'OMM JSON / element sets: %5.1f x wall, %5.1f x cpu (target: within 3 x)\n' \
-  "$(ratio "$json_wall" "$tle_wall")" "$(ratio "$json_cpu" "$tle_cpu")"
+printf '%-40s wall %8.4f s  cpu %8.4f s\n' "OMM JSON (velmora-cli)" "${wall[json]}" "${cpu[json]}"
+printf '%-40s wall %8.4f s  cpu %8.4f s\n' "floor: read, RapidJSON SAX check, write" "${wall[floor]}" "${cpu[floor]}"
+printf '%-40s wall %8.4f s  cpu %8.4f s\n' "the same sets as element sets (--all)" "${wall[tle]}" "${cpu[tle]}"
+printf 'OMM JSON / floor:        %5.2f x wall, %5.2f x cpu (target: within 1.2 x wall)\n' \
+  "$(ratio "${wall[json]}" "${wall[floor]}")" "$(ratio "${cpu[json]}" "${cpu[floor]}")"
+printf 'OMM JSON / element sets: %5.2f x wall, %5.2f x cpu\n' \
+  "$(ratio "${wall[json]}" "${wall[tle]}")" "$(ratio "${cpu[json]}" "${cpu[tle]}")"

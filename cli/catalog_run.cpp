@@ -58,9 +58,18 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
     std::optional<OutputFile> text;
-    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options));
+    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options, input));
     std::optional<OutputFile> json;
-    if (options.json) json.emplace(OutputFile::StandardOutput());
+    if (options.json) json.emplace(OpenReportOutput(input));
+    // Beside OUT the report waits for OUT to be written: a failed OUT leaves no report.
+    std::string heldReport;
+    const auto report = [&](std::string_view part) {
+        if (text) {
+            heldReport += part;
+        } else {
+            json->Write(part);
+        }
+    };
 
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
@@ -108,12 +117,14 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             warnings.Report(LineOf(name, set.firstLine) + warning);
         }
         if (!writing) continue;
-        if (json) json->Write(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
+        if (json) report(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
         if (text) {
             std::memcpy(out + size, set.line2End.data(), set.line2End.size());
             text->Advance(size + set.line2End.size());
         }
     }
+    // A file that changed while it was streamed may have shown faults of its own making.
+    input.CheckUnchanged();
     warnings.Finish();
     errors.Finish();
     if (errors.Count() > 0) return kExitFailure;
@@ -123,7 +134,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     }
     if (text) text->Commit();
     if (json) {
-        json->Write(kJsonArrayEnd);
+        report(kJsonArrayEnd);
+        json->Write(heldReport);
         json->Commit();
     }
     return kExitSuccess;

@@ -11,9 +11,11 @@
 
 namespace velmora::cli {
 
-// Returns the exit status; throws FileError when the input or the output fails. Nothing
-// is written to OUT unless every set converts; standard output receives the text in
-// blocks of a megabyte, so only a larger catalog may show part of it before an error.
+// Returns the exit status; throws FileError when the input or the output fails, or when
+// the input, a regular file, changed while it was read. Nothing is written to OUT unless
+// every set converts; standard output receives the text as it is made, so a large
+// catalog may show part of it before an error. With --json and OUT, the report follows
+// once OUT is written.
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
                          ErrorStream& err);
 

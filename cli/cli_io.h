@@ -1,6 +1,22 @@
 #pragma once
 // Where a run of velmora-cli reads and writes: FILE or standard input, and OUT or
 // standard output through an OutputFile, which never leaves a half-written file.
+//
+// How input is read. A mean-elements message (JSON, CSV, XML or KVN, at most
+// kMaxMessageBytes) and the text of --form (at most kMaxElementSetFileBytes, as the desktop
+// loads it) are read whole into memory, from a file, a pipe or standard input alike, and
+// parsed once: every record is checked before a byte is written, and the output is that
+// text written out between its edited values. Element sets stream instead, a block at a
+// time, in a few MiB whatever the catalog's size. Measured on a JSON catalog of 30,000
+// records (15.7 MB, median of 15 runs, the same output from each), reading in parts on
+// threads through 64 KiB windows read at offsets took 48 ms, one part through those
+// windows 44 ms, one pass over the whole text 42 ms. Where the first touch of each fresh
+// 4 KiB page of memory is slow (about 20 us on the virtual machine we develop on), the
+// windows and mapping as shipped took 92 ms against 240 ms for this plain read (under
+// load), but a mapped file truncated while it was read killed the run with SIGBUS; the
+// plain read takes 1.22-1.26 times as long as reading the file, checking it with RapidJSON
+// and writing it out (bench/omm_throughput.sh).
+// A regular file is compared before and after the read, and refused if it changed.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,18 +24,20 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "cli/cli_options.h"
-#include "form/clock_reading.h"
+#include "files/file_identity.h"
 #include "files/file_reading.h"
-#include "files/mapped_text.h"
 #include "files/output_file.h"
+#include "form/clock_reading.h"
 
 namespace velmora::cli {
 
 constexpr char kProgram[] = "velmora-cli: ";
 constexpr char kWarning[] = "velmora-cli: warning: ";
+
+// A mean-elements message is read whole; larger inputs are refused.
+constexpr std::uint64_t kMaxMessageBytes = 256ull * 1024 * 1024;
 
 // "standard input" for "-", else the path.
 std::string InputDisplayName(const std::string& path);
@@ -27,10 +45,10 @@ std::string InputDisplayName(const std::string& path);
 // The input: FILE opened for reading, or standard input (not owned). Its first bytes may
 // be read ahead to tell what kind of text it is; Source() still gives every byte from
 // the first, so a pipe streams as it would without the look ahead. Throws FileError when
-// FILE cannot be opened.
+// FILE cannot be opened. `read` replaces the system's read, for tests.
 class RunInput {
 public:
-    explicit RunInput(const std::string& path);
+    explicit RunInput(const std::string& path, ReadFunction read = nullptr);
     int Descriptor() const { return m_file.IsOpen() ? m_file.Descriptor() : 0; }
     const std::string& DisplayName() const { return m_displayName; }
 
@@ -49,37 +67,48 @@ public:
 
     // The input from its first byte: what was read ahead, then the rest.
     TextSource& Source() { return m_source; }
-    // The input, a regular file whose `status` the caller has read, mapped into memory
-    // from its first byte to its end instead of read; nothing once Source() has been
-    // read, or where the system cannot map it.
-    std::optional<MappedText> MapWhole(const struct stat& status);
-    // Where the input starts in that file, for reading it at offsets: nothing once
-    // Source() has been read, or where the descriptor's position cannot be told.
-    std::optional<std::uint64_t> WholeFileStart(const struct stat& status);
+    // Instead of Source(): the whole input, what was read ahead and the rest. Throws
+    // FileTooLarge when it holds more than `maxBytes` (the message says it cannot be
+    // `kind`, "a mean-elements message"), FileError when reading fails or a regular file
+    // changed while it was read.
+    std::string ReadWhole(std::uint64_t maxBytes, const char* kind);
+    // Throws FileError when the input, a regular file, is no longer what it was when it
+    // was opened: written meanwhile, or another file put in its place.
+    void CheckUnchanged() const;
+    // Throws FileError when `output` writes in place (a descriptor, a pipe, a device) the
+    // very file that is read; a terminal may be both.
+    void CheckNotWrittenBy(const OutputFile& output) const;
 
 private:
     class ReplayingSource : public TextSource {
     public:
         explicit ReplayingSource(RunInput& input) : m_input(input) {}
         std::size_t ReadSome(char* buffer, std::size_t capacity) override;
-        bool HasRead() const { return m_read; }
 
     private:
         RunInput& m_input;
         std::size_t m_replayed = 0;
-        bool m_read = false;
     };
 
+    // "'PATH'", or "standard input".
+    std::string QuotedName() const;
+
     OpenFile m_file;
+    std::string m_path;  // empty for standard input
     std::string m_displayName;
+    ReadFunction m_read;
+    std::optional<FileIdentity> m_opened;  // the file as it was when opened
     DescriptorSource m_descriptor;
     std::string m_start;
     ReplayingSource m_source{*this};
 };
 
 // Where the adjusted text goes: OUT (-o) or standard output. Any input kind writes
-// through this; throws OutputError when OUT cannot be written.
-OutputFile OpenTextOutput(const CliOptions& options);
+// through this; throws OutputError when OUT cannot be written, and FileError when it is
+// the input written in place.
+OutputFile OpenTextOutput(const CliOptions& options, const RunInput& input);
+// Standard output for a --json report, refused likewise.
+OutputFile OpenReportOutput(const RunInput& input);
 
 // The whole-second time change of --hours, --minutes and --seconds (or --from/--to), as
 // the form adds its three entries.

@@ -9,11 +9,11 @@
 
 namespace velmora::cli {
 
-int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock) {
+int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock, ReadFunction read) {
     const std::optional<ClockReading> reading = TargetClock(options, clock);
     try {
-        if (options.form) return RunFormConversion(options, reading, err);
-        RunInput input(options.inputPath);
+        RunInput input(options.inputPath, read);
+        if (options.form) return RunFormConversion(options, input, reading, err);
         if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
         return RunCatalogConversion(options, input, reading, err);
     } catch (const FileError& error) {

@@ -1,5 +1,7 @@
 #include "cli/form_run.h"
 
+#include <algorithm>
+
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "core/fixed_format.h"
@@ -10,6 +12,8 @@
 
 namespace velmora::cli {
 namespace {
+
+constexpr char kElementSetKind[] = "an element-set file";
 
 struct Conversion {
     ConversionState state;
@@ -48,10 +52,11 @@ void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion,
 
 }  // namespace
 
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, ErrorStream& err) {
-    const std::string name = InputDisplayName(options.inputPath);
-    const RunInput input(options.inputPath);
-    std::string text = ReadElementSetText(input.Descriptor(), name);
+int RunFormConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
+                      ErrorStream& err) {
+    const std::string& name = input.DisplayName();
+    std::string text = input.ReadWhole(kMaxElementSetFileBytes, kElementSetKind);
+    text.resize(std::min(text.find('\0'), text.size()));  // as the desktop loads it: up to a zero byte
     std::string refusal;
     const std::optional<ElementLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
     if (!loaded) {
@@ -66,15 +71,17 @@ int RunFormConversion(const CliOptions& options, const std::optional<ClockReadin
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
+    // Both outputs are checked before either is written; the report follows OUT.
+    std::optional<OutputFile> report;
+    if (options.json) report.emplace(OpenReportOutput(input));
     if (!options.json || options.outputPath) {
-        OutputFile out = OpenTextOutput(options);
+        OutputFile out = OpenTextOutput(options, input);
         out.Write(conversion.state.m_strModifiedTle);
         out.Commit();
     }
-    if (options.json) {
-        OutputFile out = OutputFile::StandardOutput();
-        out.Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
-        out.Commit();
+    if (report) {
+        report->Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
+        report->Commit();
     }
     return kExitSuccess;
 }

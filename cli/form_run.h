@@ -4,13 +4,16 @@
 
 #include <optional>
 
+#include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "cli/error_stream.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
 
-// Returns the exit status; throws FileError when the input or the output fails.
-int RunFormConversion(const CliOptions& options, const std::optional<ClockReading>& reading, ErrorStream& err);
+// Reads the input whole and returns the exit status; throws FileError when the input or
+// the output fails.
+int RunFormConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
+                      ErrorStream& err);
 
 }  // namespace velmora::cli

@@ -3,7 +3,6 @@
 // EPOCH and RA_OF_ASC_NODE (and its element-set lines, if it has them) moved by the time
 // change, every other byte of the file kept.
 
-#include <cstdint>
 #include <optional>
 
 #include "cli/cli_io.h"
@@ -13,14 +12,11 @@
 
 namespace velmora::cli {
 
-// A message is read whole; larger inputs are refused.
-constexpr std::uint64_t kMaxOmmFileBytes = 256ull * 1024 * 1024;
-
 // Tells the input's form from its first bytes (or takes --format). Nothing when the input
 // is an element-set text: its source still gives every byte from the first. Otherwise
-// the message is moved and written, and the exit status returned; throws FileError when
-// the input or the output fails. With --now or --real-time each record is moved to that
-// instant from its own EPOCH.
+// the message is read whole, moved and written, and the exit status returned; throws
+// FileError when the input or the output fails. With --now or --real-time each record is
+// moved to that instant from its own EPOCH.
 std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
                                             const UtcTimeSource& clock);
 

@@ -10,8 +10,7 @@ constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
 static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
 // Room for a set of three lines of the longest length many times over, and what a pipe
-// holds. A larger buffer reads no faster: its fresh pages cost more to touch first than
-// the reads it saves.
+// holds; a larger buffer reads no faster.
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
 static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <io.h>
 
@@ -15,6 +17,11 @@ OpenFile OpenForReading(const std::string& path) {
         return OpenFile(-1);
     }
     return OpenFile(::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+}
+
+// _read takes at most INT_MAX bytes at once.
+ssize_t SystemRead(int descriptor, void* into, size_t count) {
+    return ::_read(descriptor, into, static_cast<unsigned>(std::min<size_t>(count, INT_MAX)));
 }
 
 }  // namespace velmora

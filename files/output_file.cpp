@@ -5,22 +5,16 @@
 #include <random>
 #include <unistd.h>
 #include <utility>
-#ifndef _WIN32
-#include <sys/uio.h>
-#endif
 
 #include "files/output_file_naming.h"
 
 namespace velmora {
 namespace {
 
-// Large enough that writes are few, small enough that its fresh pages, each slow to touch
-// the first time on some machines, do not cost more than the writes it saves.
+// Large enough that writes are few.
 constexpr std::size_t kBufferBytes = 256 * 1024;
 static_assert(OutputFile::kMaxReserve <= kBufferBytes);
 constexpr char kStandardOutputName[] = "standard output";
-// Lasting pieces handed to the system in one call; IOV_MAX is 1024 on Linux.
-constexpr std::size_t kMaxLastingPieces = 1024;
 
 ssize_t SystemWrite(int descriptor, const void* data, size_t count) { return ::write(descriptor, data, count); }
 
@@ -51,8 +45,6 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       m_write(other.m_write),
       m_buffer(std::move(other.m_buffer)),
       m_used(std::exchange(other.m_used, 0)),
-      m_lasting(std::move(other.m_lasting)),
-      m_lastingCount(std::exchange(other.m_lastingCount, 0)),
       m_committed(std::exchange(other.m_committed, true)),
       m_target(std::move(other.m_target)),
       m_folder(std::move(other.m_folder)),
@@ -71,7 +63,6 @@ OutputFile OutputFile::StandardOutput(WriteFunction write) {
 }
 
 void OutputFile::Flush() {
-    FlushLasting();
     const char* data = m_buffer.get();
     std::size_t left = m_used;
     while (left > 0) {
@@ -88,13 +79,11 @@ void OutputFile::Flush() {
 }
 
 char* OutputFile::Reserve(std::size_t count) {
-    if (m_lastingCount > 0) FlushLasting();
     if (kBufferBytes - m_used < count) Flush();
     return m_buffer.get() + m_used;
 }
 
 void OutputFile::Write(std::string_view bytes) {
-    if (m_lastingCount > 0) FlushLasting();
     while (!bytes.empty()) {
         if (m_used == kBufferBytes) Flush();
         const std::size_t count = std::min(bytes.size(), kBufferBytes - m_used);
@@ -102,48 +91,6 @@ void OutputFile::Write(std::string_view bytes) {
         m_used += count;
         bytes.remove_prefix(count);
     }
-}
-
-void OutputFile::WriteLasting(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (m_used > 0) Flush();
-    if (!m_lasting) m_lasting.reset(new std::string_view[kMaxLastingPieces]);
-    m_lasting[m_lastingCount++] = bytes;
-    if (m_lastingCount == kMaxLastingPieces) FlushLasting();
-}
-
-void OutputFile::FlushLasting() {
-#ifdef _WIN32
-    const std::size_t count = std::exchange(m_lastingCount, 0);
-    for (std::size_t i = 0; i < count; ++i) Write(m_lasting[i]);
-#else
-    iovec pieces[kMaxLastingPieces];
-    for (std::size_t i = 0; i < m_lastingCount; ++i) {
-        pieces[i] = iovec{const_cast<char*>(m_lasting[i].data()), m_lasting[i].size()};
-    }
-    iovec* next = pieces;
-    std::size_t left = m_lastingCount;
-    m_lastingCount = 0;
-    while (left > 0) {
-        const ssize_t written = ::writev(m_descriptor, next, static_cast<int>(left));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-        }
-        if (written == 0) Fail(EIO);
-        // Past the pieces written whole, into the one written in part.
-        auto rest = static_cast<std::size_t>(written);
-        while (left > 0 && rest >= next->iov_len) {
-            rest -= next->iov_len;
-            ++next;
-            --left;
-        }
-        if (left > 0) {
-            next->iov_base = static_cast<char*>(next->iov_base) + rest;
-            next->iov_len -= rest;
-        }
-    }
-#endif
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include "files/file_errors.h"
+#include "files/file_identity.h"
 
 namespace velmora {
 
@@ -52,14 +53,6 @@ public:
     ~OutputFile();
 
     void Write(std::string_view bytes);
-    // Writes bytes that stay where they are until the next Write, Reserve or Commit:
-    // they are handed to the system from there instead of copied, so a large text put
-    // together from pieces of another (an edited message) is written from its own pages.
-    void WriteLasting(std::string_view bytes);
-    // Hands the lasting bytes to the system now: after it, they may change.
-    void WriteOutLasting() {
-        if (m_lastingCount > 0) FlushLasting();
-    }
     // Room for `count` bytes (at most kMaxReserve) at the end of what is written; Advance
     // then takes the first `count` of them as written.
     static constexpr std::size_t kMaxReserve = 64 * 1024;
@@ -70,12 +63,14 @@ public:
     void Commit();
 
     const std::string& DisplayName() const { return m_displayName; }
+    // The file that is written as it is (a descriptor, a device, a pipe), which a run
+    // must not also be reading; nothing for a replacement or where the system cannot tell.
+    std::optional<FileIdentity> WrittenInPlace() const;
 
 private:
     enum class Kind { Descriptor, InPlace, Replacement };
     OutputFile(Kind kind, int descriptor, std::string displayName, WriteFunction write);
     void Flush();
-    void FlushLasting();
     [[noreturn]] void Fail(int errorNumber) const;
     void Discard() noexcept;
 
@@ -85,9 +80,6 @@ private:
     WriteFunction m_write;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
-    // Lasting bytes not yet written, at most kMaxLastingPieces of them.
-    std::unique_ptr<std::string_view[]> m_lasting;
-    std::size_t m_lastingCount = 0;
     bool m_committed = false;
     // A replacement: the file it replaces, the folder, the old file's status, and the
     // name of the temporary when it has one.

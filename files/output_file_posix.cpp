@@ -106,6 +106,14 @@ void OutputFile::Discard() noexcept {
     m_temporary.clear();
 }
 
+std::optional<FileIdentity> OutputFile::WrittenInPlace() const {
+    if (m_kind == Kind::Replacement) return std::nullopt;
+    // A descriptor open only for reading is not written at all: its first write fails.
+    const int flags = ::fcntl(m_descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return std::nullopt;
+    return IdentityOf(m_descriptor);
+}
+
 OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Temporary kind) {
     const std::string name = "'" + path + "'";
     if (path.empty()) throw OutputError(name, ENOENT);

@@ -43,6 +43,11 @@ void OutputFile::Discard() noexcept {
     m_temporary.clear();
 }
 
+std::optional<FileIdentity> OutputFile::WrittenInPlace() const {
+    if (m_kind == Kind::Replacement) return std::nullopt;
+    return IdentityOf(m_descriptor);
+}
+
 OutputFile OutputFile::Open(const std::string& path, WriteFunction write, Temporary) {
     const std::string name = "'" + path + "'";
     if (path.empty()) throw OutputError(name, ENOENT);

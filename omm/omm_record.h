@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace velmora::omm {
 
 enum class OmmForm { Json, Csv, Xml, Kvn };
@@ -32,12 +31,6 @@ struct OmmRecord {
     std::optional<ValueSpan> tleLine1;  // the two lines of the same set, which some catalogs add
     std::optional<ValueSpan> tleLine2;
     std::string problem;  // what makes the record unusable although the text is well formed
-    // The bytes the spans lie in, from offset `textStart` of the message on: the whole
-    // message, or the piece of it that holds the record when it is read piece by piece.
-    std::string_view text;
-    std::size_t textStart = 0;
-
-    std::string_view ValueOf(ValueSpan span) const { return text.substr(span.offset - textStart, span.length); }
 };
 
 using OmmRecords = std::vector<OmmRecord>;
@@ -70,67 +63,15 @@ std::size_t ByteOrderMarkLength(std::string_view text);
 // "line L, column C" of an offset in the text (both from 1).
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
-// A message's text as the readers take it. The JSON reader reads a text where it lies
-// only when zero bytes follow it in memory (`zeroPadded`: at least kZeroPaddingBytes of
-// them, as in the command line's buffers); otherwise it reads a padded copy.
-constexpr std::size_t kZeroPaddingBytes = 16;
-struct MessageText {
-    std::string_view text;
-    bool zeroPadded = false;
-};
-
-// A message's bytes, copied out a piece at a time: a file read where it lies, or a text
-// in memory. A catalog need not be held whole.
-class MessagePieces {
-public:
-    virtual ~MessagePieces() = default;
-    virtual std::size_t Size() const = 0;
-    // Copies the `count` bytes at `offset` into `into`; throws when they are no longer
-    // there. Safe to call from several threads at once.
-    virtual void CopyAt(std::size_t offset, char* into, std::size_t count) const = 0;
-    // The whole text, when it is in memory.
-    virtual std::optional<MessageText> Whole() const { return std::nullopt; }
-    // Throws when the bytes are no longer those read from the start (another program
-    // wrote the file meanwhile).
-    virtual void CheckUnchanged() const {}
-};
-
-// A message held in memory.
-class TextPieces : public MessagePieces {
-public:
-    explicit TextPieces(MessageText text) : m_text(text) {}
-    std::size_t Size() const override { return m_text.text.size(); }
-    void CopyAt(std::size_t offset, char* into, std::size_t count) const override;
-    std::optional<MessageText> Whole() const override { return m_text; }
-
-private:
-    MessageText m_text;
-};
-
-// "line L, column C" of an offset in the message (both from 1).
-std::string DescribePosition(const MessagePieces& pieces, std::size_t offset);
-
-// The lines of offsets taken in the order of the text: the message is read once, not
-// once per offset.
-class LineCounter {
-public:
-    explicit LineCounter(const MessagePieces& pieces) : m_pieces(pieces) {}
-    std::size_t LineOf(std::size_t offset);
-
-private:
-    const MessagePieces& m_pieces;
-    std::size_t m_countedTo = 0;
-    std::size_t m_line = 1;
-};
-
 // Receives each record as soon as it is read whole, in the order of the text.
 using RecordSink = std::function<void(const OmmRecord&)>;
 
 // Reads the records of a text of the given form; throws OmmFormatError when the text is
 // not well formed or holds no record. A catalog's records need not all be held at once:
-// `sink` may have received some before a fault further on is found.
-void ReadOmmRecords(OmmForm form, MessageText text, const RecordSink& sink);
+// `sink` may have received some before a fault further on is found. The text is a whole
+// string: the JSON reader takes its terminating zero for the end.
+void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink);
 // The same, all in one list.
-OmmRecords ReadOmmRecords(OmmForm form, std::string_view text);
+OmmRecords ReadOmmRecords(OmmForm form, const std::string& text);
 
 }  // namespace velmora::omm

@@ -6,12 +6,16 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/cli_run.h"
 #include "core/tle_checksum.h"
+#include "omm/form_detection.h"
+#include "omm_fixtures.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
 
@@ -802,6 +806,176 @@ TEST_F(OutputFolderTest, AFolderThatCannotBeWrittenIsNamed) {
                   "velmora-cli: cannot write '" + c.out + "' in the folder '" + c.folder + "': " + c.reason + "\n");
     }
     EXPECT_EQ(ReadBytes(writable), "old");
+}
+
+// The inputs of every route: element sets, --form, and a message in each form, each
+// larger than one block of reading.
+struct Route {
+    const char* name;
+    const char* option;  // before the time change
+    std::string input;
+};
+std::vector<Route> EveryRoute() {
+    std::vector<testing::OmmValues> records(60, {"2024-01-17T03:44:17.946336", "247.4627"});
+    std::vector<Route> routes = {{"element sets", "", GeneratedCatalog(200)},
+                                 {"--form", "--form ", GeneratedCatalog(200)}};
+    for (const omm::OmmForm form : testing::kAllForms) {
+        routes.push_back({omm::FormName(form), "", testing::MessageIn(form, records)});
+    }
+    return routes;
+}
+
+// What a run inside this process writes to its standard error, kept in a scratch file.
+struct CapturedErrors {
+    std::FILE* file = std::tmpfile();
+    cli::ErrorStream stream{file};
+
+    ~CapturedErrors() { std::fclose(file); }
+    std::string Text() const {
+        std::fflush(file);
+        std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        return text;
+    }
+};
+
+// How a file is changed by another program while velmora-cli reads it.
+enum class Change { Truncated, Grown, RewrittenLater, Replaced };
+struct PendingChange {
+    std::string path;
+    Change change = Change::Truncated;
+    bool done = true;
+};
+PendingChange g_pendingChange;
+
+void ChangeFile(const std::string& path, Change change) {
+    const auto size = std::filesystem::file_size(path);
+    switch (change) {
+        case Change::Truncated: std::filesystem::resize_file(path, size / 2); break;
+        case Change::Grown: std::ofstream(path, std::ios::app) << "\n"; break;
+        case Change::RewrittenLater: {
+            // The same size, other bytes, and the time of a write a few seconds later.
+            std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).seekp(-20, std::ios::end) << std::string(20, ' ');
+            struct stat status = StatusOf(path);
+            const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 3, status.st_mtim.tv_nsec}};
+            ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+            break;
+        }
+        case Change::Replaced: {
+            const std::string next = path + ".next";
+            std::filesystem::copy_file(path, next);
+            std::filesystem::rename(next, path);
+            break;
+        }
+    }
+}
+
+// Reads as the system does, a block at a time, and changes the file after the first block.
+ssize_t ChangingRead(int descriptor, void* into, size_t count) {
+    const ssize_t read = ::read(descriptor, into, std::min<size_t>(count, 4096));
+    if (!std::exchange(g_pendingChange.done, true)) ChangeFile(g_pendingChange.path, g_pendingChange.change);
+    return read;
+}
+
+// A file written while it is read (cut short, grown, rewritten, or replaced by another
+// at its path) is refused on every route before anything is written.
+TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
+    const struct {
+        const char* name;
+        Change change;
+    } kChanges[] = {{"truncated", Change::Truncated},
+                    {"grown", Change::Grown},
+                    {"rewritten in place", Change::RewrittenLater},
+                    {"replaced", Change::Replaced}};
+    for (const Route& route : EveryRoute()) {
+        for (const auto& c : kChanges) {
+            SCOPED_TRACE(std::string(route.name) + ", " + c.name);
+            const std::string in = folder.Write("in.txt", route.input);
+            const std::string out = folder.Write("out.txt", "previous");
+            cli::CliOptions options;
+            options.inputPath = in;
+            options.outputPath = out;
+            options.hours = 1;
+            options.form = std::string(route.option) == "--form ";
+            g_pendingChange = PendingChange{in, c.change, false};
+            CapturedErrors err;
+            EXPECT_EQ(cli::RunCli(options, err.stream, [] { return std::int64_t{0}; }, ChangingRead), 1);
+            EXPECT_TRUE(g_pendingChange.done);
+            EXPECT_THAT(err.Text(), ::testing::EndsWith("velmora-cli: '" + in +
+                                                       "' changed while it was read; run again once it is written.\n"));
+            EXPECT_EQ(ReadBytes(out), "previous");
+        }
+    }
+    // Read without a change, the same file moves.
+    cli::CliOptions options;
+    options.inputPath = folder.Write("in.txt", GeneratedCatalog(200));
+    options.outputPath = folder.Path("out.txt");
+    CapturedErrors err;
+    EXPECT_EQ(cli::RunCli(options, err.stream, [] { return std::int64_t{0}; }, ChangingRead), 0) << err.Text();
+}
+
+// An OUT written in place that is the very file being read (a descriptor opened on it,
+// standard output appending to it) is refused before anything is written; named by its
+// path, the input is replaced by a finished copy as always.
+TEST_F(CliTest, AnOutputWrittenInPlaceOntoTheInputIsRefused) {
+    for (const Route& route : EveryRoute()) {
+        const std::string in = folder.Path("in.txt");
+        const std::string cli = std::string("'") + VELMORA_CLI_PATH + "' " + route.option + "--hours 1 ";
+        const std::string err = " 2> " + Quoted(folder.Path("err"));
+        const std::string refused = "velmora-cli: cannot write %s: it is the file being read (%s), and writing it in "
+                                    "place would overwrite the text still to be read; nothing was written.\n";
+        const auto says = [&refused](const std::string& out, const std::string& input) {
+            std::string message = refused;
+            message.replace(message.find("%s"), 2, out);
+            return message.replace(message.find("%s"), 2, input);
+        };
+        const struct {
+            const char* name;
+            std::string command;
+            std::string message;
+        } kCases[] = {
+            {"standard input opened read-write", cli + "- -o /dev/stdin <> " + Quoted(in) + err,
+             says("'/dev/stdin'", "standard input")},
+            {"a descriptor opened read-write", cli + Quoted(in) + " -o /dev/fd/5 5<> " + Quoted(in) + err,
+             says("'/dev/fd/5'", in)},
+            {"standard output appending", cli + Quoted(in) + " >> " + Quoted(in) + err, says("standard output", in)},
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(route.name) + ", " + c.name);
+            folder.Write("in.txt", route.input);
+            const int raw = std::system(c.command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            EXPECT_EQ(WEXITSTATUS(raw), 1);
+            EXPECT_EQ(ReadBytes(folder.Path("err")), c.message);
+            EXPECT_EQ(ReadBytes(in), route.input);
+        }
+        SCOPED_TRACE(route.name);
+        folder.Write("in.txt", route.input);
+        const std::string moved = Cli(std::string(route.option) + "--hours 1 -", route.input).out;
+        EXPECT_EQ(std::system((cli + Quoted(in) + " -o " + Quoted(in)).c_str()), 0);
+        EXPECT_EQ(ReadBytes(in), moved);
+    }
+}
+
+// A --json report beside an OUT that cannot be written is not printed at all, rather
+// than cut where OUT failed.
+TEST_F(CliTest, AReportBesideAFailedOutputIsAbsent) {
+    const std::vector<testing::OmmValues> records(3000, {"2024-01-17T03:44:17.946336", "247.4627"});
+    const struct {
+        const char* name;
+        std::string input;  // larger than the buffers of both outputs
+    } kCases[] = {
+        {"element sets", GeneratedCatalog(5000)},
+        {"a message", testing::MessageIn(omm::OmmForm::Json, records)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli("--json --hours 1 -o /dev/full -", c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "velmora-cli: cannot write '/dev/full': No space left on device\n");
+    }
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(OmmCliTest, ManyRefusedRecordsAreNamedWithTheirLinesThenCounted) {
     EXPECT_THAT(run.err, HasSubstr("velmora-cli: standard input: \u2026 and " + std::to_string(kRecords - 10) + " more\n"));
 }
 
-// A message larger than the first piece of memory taken for a pipe arrives whole.
+// A message larger than the first block read from a pipe arrives whole.
 TEST_F(OmmCliTest, ALargeMessageFromAPipeMovesAsFromAFile) {
     std::vector<testing::OmmValues> records(5000, kIss);  // about 2.5 MiB of JSON
     const std::string json = MessageIn(omm::OmmForm::Json, records);
@@ -155,8 +155,7 @@ TEST_F(OmmCliTest, ALargeMessageFromAPipeMovesAsFromAFile) {
 }
 
 // A message in a file is read from wherever standard input stands in it (here past a
-// first part that is no message) and up to a last byte that ends a page, which nothing
-// follows in the file: JSON read at offsets, XML mapped into memory.
+// first part that is no message) to the file's end, wherever that falls.
 TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
     constexpr std::size_t kPage = 4096;
     const struct {

@@ -28,7 +28,7 @@ using testing::OmmValues;
 std::string Moved(OmmForm form, const std::string& text, std::int64_t seconds) {
     ShiftPlan plan;
     plan.shiftSeconds = seconds;
-    const DocumentShift shift = ShiftDocument(form, MessageText{text}, plan);
+    const DocumentShift shift = ShiftDocument(form, text, plan);
     std::string problems;
     for (const std::string& problem : shift.problems) problems += problem + "\n";
     return problems.empty() ? shift.Adjusted(text) : "refused: " + problems;

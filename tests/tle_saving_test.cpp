@@ -175,29 +175,6 @@ TEST(OutputFile, LeavesOnlyTheTargetWhateverTheTemporary) {
     }
 }
 
-// Bytes written where they lie and bytes copied come out in the order written, across
-// more pieces than one system call takes.
-TEST(OutputFile, PiecesWrittenWhereTheyLieKeepTheirOrder) {
-    TempFolder folder;
-    const std::string path = folder.Write("message.json", "old");
-    std::vector<std::string> pieces;
-    for (int i = 0; i < 3000; ++i) pieces.push_back(std::to_string(i) + ",");
-    std::string expected;
-    {
-        OutputFile output = OutputFile::Open(path);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (i % 700 == 0) {
-                output.Write("copied;");
-                expected += "copied;";
-            }
-            output.WriteLasting(pieces[i]);
-            expected += pieces[i];
-        }
-        output.Commit();
-    }
-    EXPECT_EQ(ReadBytes(path), expected);
-}
-
 // A named temporary is removed by the signals that end a process, which then ends as
 // the signal says.
 TEST(OutputFile, ANamedTemporaryGoesWithTheSignalThatEndsTheProcess) {
