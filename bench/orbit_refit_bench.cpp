@@ -64,7 +64,7 @@ std::vector<testing::Lines> NearEarthCatalogue() {
 
 void Shift(testing::Lines& set) {
     velmora::ShiftElementSet(velmora::SetLines{set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                             velmora::TimeChange::Of(60), velmora::FieldReading::PlainDecimals);
+                             velmora::TimeChange::Of(60), velmora::FieldReading::Strict);
 }
 
 void PlainShiftNearEarthCatalogue(benchmark::State& run) {

@@ -12,7 +12,7 @@ SetShift AdjustCatalogSet(const CatalogSet& set, const TimeChange& change, bool 
     char* const line1 = out + set.title.size();
     char* const line2 = out + (set.line2.data() - text.data());
     const SetShift shift =
-        ShiftElementSet(SetLines{line1, set.line1.size(), line2, set.line2.size()}, change, FieldReading::PlainDecimals);
+        ShiftElementSet(SetLines{line1, set.line1.size(), line2, set.line2.size()}, change, FieldReading::Strict);
     if (fixChecksums && !shift.refusedField) {
         FixChecksum(line1, set.line1.size());
         FixChecksum(line2, set.line2.size());

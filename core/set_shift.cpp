@@ -63,7 +63,7 @@ YearsToClock MeasureYearsToClock(int setYear, int clockYear) {
 // Reads one field; false when `reading` refuses its text.
 bool ReadField(std::string_view line, TleField field, FieldReading reading, double& value) {
     const std::string_view text = FieldText(line, field);
-    if (reading == FieldReading::PlainDecimals) return ReadPlainDecimalField(text, value);
+    if (reading == FieldReading::Strict) return ReadPlainDecimalField(text, value);
     value = ReadNumber(text);
     return true;
 }
@@ -126,7 +126,7 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     if (!ReadField(line1, kYearField, reading, shift.yearRead)) return refuse("year", line1, kYearField);
     // atoi of a plain decimal is its value cut towards zero, and a two-column field is far
     // inside int; any other text is read as the form reads it.
-    shift.wholeYearRead = reading == FieldReading::PlainDecimals ? static_cast<int>(shift.yearRead)
+    shift.wholeYearRead = reading == FieldReading::Strict ? static_cast<int>(shift.yearRead)
                                                                  : ReadInteger(FieldText(line1, kYearField));
 
     // The epoch that is shifted carries the 1e-8 day of the display of the loaded epoch.

@@ -42,8 +42,8 @@ struct TimeChange {
 
 // How a field's text becomes a number.
 enum class FieldReading {
-    AsTheForm,      // the C library's atof and atoi: whatever number the text starts with, or 0
-    PlainDecimals,  // only "[blanks][sign]digits[.digits][blanks]"; anything else is refused
+    Lenient,  // as the desktop reads them, with the C library's atof and atoi: whatever number the text starts with, or 0
+    Strict,   // only "[blanks][sign]digits[.digits][blanks]"; anything else is refused
 };
 
 // Line 1 and line 2 as they stand in the text, each with or without its line end.
@@ -55,7 +55,7 @@ struct SetLines {
 };
 
 struct SetShift {
-    // A field refused by FieldReading::PlainDecimals: its name and text. Nothing was
+    // A field refused by FieldReading::Strict: its name and text. Nothing was
     // written and every other member is unset.
     const char* refusedField = nullptr;
     std::string_view refusedText;

@@ -348,14 +348,6 @@ bool ReadPlainDecimalField(std::string_view text, double& value) {
     return true;
 }
 
-double ReadFieldNumber(std::string_view piece, TleField field) { return ReadNumber(FieldText(piece, field)); }
-
-int ReadFieldInteger(std::string_view piece, TleField field) { return ReadInteger(FieldText(piece, field)); }
-
-void WriteField(std::string& piece, TleField field, std::string_view value) {
-    WriteField(piece.data(), piece.size(), field, value);
-}
-
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value) {
     const std::size_t start = field.firstColumn - 1;
     const std::size_t content = ContentLength(std::string_view(piece, length));

@@ -44,14 +44,9 @@ std::string_view PieceContent(std::string_view piece);
 // The characters of a field as far as they lie in the piece. A line 1 shorter than its
 // fields gives only the columns it has before its line end.
 std::string_view FieldText(std::string_view piece, TleField field);
-// The field read as the C library's atof and atoi read a text.
-double ReadFieldNumber(std::string_view piece, TleField field);
-int ReadFieldInteger(std::string_view piece, TleField field);
-// Writes the first characters of `value` into the field, column by column, never past
-// the piece's content: a short line keeps its length and its line end.
-void WriteField(std::string& piece, TleField field, std::string_view value);
-// The same on a piece of `length` characters in place, for callers that build their
-// output in one buffer.
+// Writes the first characters of `value` into the field of the piece of `length`
+// characters at `piece`, column by column, never past the piece's content: a short line
+// keeps its length and its line end.
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
 
 // Reads a text that is "[blanks][sign]digits[.digits][blanks]" or

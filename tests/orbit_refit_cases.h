@@ -72,7 +72,7 @@ struct Lines {
 inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
     Lines shifted = original;
     ShiftElementSet(SetLines{shifted.line1.data(), shifted.line1.size(), shifted.line2.data(), shifted.line2.size()},
-                    TimeChange::Of(seconds), FieldReading::PlainDecimals);
+                    TimeChange::Of(seconds), FieldReading::Strict);
     FixChecksum(shifted.line1.data(), shifted.line1.size());
     FixChecksum(shifted.line2.data(), shifted.line2.size());
     return shifted;

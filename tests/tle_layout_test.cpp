@@ -119,19 +119,27 @@ TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
 }
 
 TEST(TleFields, ReadAsTheCLibraryReadsNumbers) {
-    EXPECT_DOUBLE_EQ(ReadFieldNumber(Line2("  7.1234"), kRaanField), 7.1234);
-    EXPECT_EQ(ReadFieldNumber(Line1("08", "001.50000000"), kEpochField), 1.5);
-    EXPECT_EQ(ReadFieldNumber(Line1("  ", "            "), kEpochField), 0.0);
-    EXPECT_EQ(ReadFieldInteger(Line1("08", "001.50000000"), kYearField), 8);
-    EXPECT_EQ(ReadFieldNumber(Line2("1.5e+2xx"), kRaanField), 150.0);
+    EXPECT_DOUBLE_EQ(ReadNumber(FieldText(Line2("  7.1234"), kRaanField)), 7.1234);
+    EXPECT_EQ(ReadNumber(FieldText(Line1("08", "001.50000000"), kEpochField)), 1.5);
+    EXPECT_EQ(ReadNumber(FieldText(Line1("  ", "            "), kEpochField)), 0.0);
+    EXPECT_EQ(ReadInteger(FieldText(Line1("08", "001.50000000"), kYearField)), 8);
+    EXPECT_EQ(ReadNumber(FieldText(Line2("1.5e+2xx"), kRaanField)), 150.0);
     // Only the field's own columns count: the digits after column 25 do not join in.
-    EXPECT_EQ(ReadFieldNumber(testing::kLine2Head + "     2475", kRaanField), 247.0);
+    EXPECT_EQ(ReadNumber(FieldText(testing::kLine2Head + "     2475", kRaanField)), 247.0);
 }
 
 // The readers against the C library itself (the tests run in the "C" locale): the same
 // double bit for bit, the same int. A NaN is the same NaN by its sign: its payload never
 // shows in a printed field.
 double ReadWithC(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// The reference is glibc's strtod, through which the numbers of element sets have always
+// been read; another C library (Windows') reads some texts otherwise, such as "-0".
+#ifdef __GLIBC__
+constexpr bool kReferenceIsGlibc = true;
+#else
+constexpr bool kReferenceIsGlibc = false;
+#endif
 
 bool SameDouble(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
@@ -167,6 +175,7 @@ void ExpectReadAsTheCLibrary(const std::string& text) {
 }
 
 TEST(NumberReading, EveryFieldFormReadsAsTheCLibrary) {
+    if (!kReferenceIsGlibc) GTEST_SKIP() << "the reference is glibc's strtod";
     const char* const kTexts[] = {
         // The forms of real fields.
         "123.45678901", "247.4627", "  7.1234", "08", "00", "001.50000000", "366.99999999", "000.00000000",
@@ -190,6 +199,7 @@ TEST(NumberReading, EveryFieldFormReadsAsTheCLibrary) {
 }
 
 TEST(NumberReading, RandomTextsReadAsTheCLibrary) {
+    if (!kReferenceIsGlibc) GTEST_SKIP() << "the reference is glibc's strtod";
     const std::vector<std::string> pieces = {" ", "\t", "-", "+", ".", "e", "E", "x", "0", "00", "1", "5", "9",
                                              "123", "4627", "99999999", "inf", "nan", "p", "a", "\xe9"};
     std::mt19937_64 random(7102);
@@ -203,6 +213,7 @@ TEST(NumberReading, RandomTextsReadAsTheCLibrary) {
 }
 
 TEST(NumberReading, RandomDecimalsOfEveryLengthReadAsTheCLibrary) {
+    if (!kReferenceIsGlibc) GTEST_SKIP() << "the reference is glibc's strtod";
     std::mt19937_64 random(1402);
     for (int i = 0; i < 300000; ++i) {
         std::string text(random() % 3, ' ');
@@ -219,18 +230,18 @@ TEST(NumberReading, RandomDecimalsOfEveryLengthReadAsTheCLibrary) {
 
 TEST(TleFields, WritingStaysInsideTheFieldAndTheLine) {
     std::string line = kLine1 + "\r\n";
-    WriteField(line, kEpochField, "123.51928902999");
+    WriteField(line.data(), line.size(), kEpochField, "123.51928902999");
     EXPECT_EQ(line, Line1("08", "123.51928902") + "\r\n");
 
     // A line 1 that ends inside the epoch field keeps its length and its line end.
     std::string shortLine = "1 25544U 98067A   08123.4\r\n";
     EXPECT_EQ(FieldText(shortLine, kEpochField), "123.4");
-    WriteField(shortLine, kEpochField, "123.51928902");
+    WriteField(shortLine.data(), shortLine.size(), kEpochField, "123.51928902");
     EXPECT_EQ(shortLine, "1 25544U 98067A   08123.5\r\n");
     std::string tooShort = "1 25544U\n";
-    WriteField(tooShort, kYearField, "09");
+    WriteField(tooShort.data(), tooShort.size(), kYearField, "09");
     EXPECT_EQ(tooShort, "1 25544U\n");
-    EXPECT_EQ(ReadFieldNumber(tooShort, kEpochField), 0.0);
+    EXPECT_EQ(ReadNumber(FieldText(tooShort, kEpochField)), 0.0);
 }
 
 }  // namespace
