@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -31,7 +32,7 @@ struct ConversionState {
     std::string m_strEpochText;        // result of FormatEpochText
     std::int32_t m_bTleLoaded = 0;     // gate of every conversion: 1 after a load that read a file
     bool m_bRealTimeMode = false;      // next conversion takes m_dRealTimeDeltaDays as its time change
-    bool m_bOutsideItsYear = false;    // the last conversion's epoch lies outside its year (a change of over a year)
+    std::vector<std::string> m_calendarWarnings;  // what the last conversion's epoch calls for (CalendarWarnings)
 };
 
 }  // namespace velmora

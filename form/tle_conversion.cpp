@@ -58,7 +58,7 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
     const SetShift shift = ShiftElementSet(
         SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()}, change,
         FieldReading::Lenient);
-    state.m_bOutsideItsYear = shift.outsideItsYear;
+    state.m_calendarWarnings = CalendarWarnings(shift);
 
     state.m_dEpochDay = shift.epochDayRead;
     FormatEpochText(state);

@@ -22,7 +22,11 @@ std::vector<std::string> FormNotices(const velmora::ConversionState& state) {
     std::vector<std::string> notices;
     if (!state.m_bTleLoaded) return notices;
     if (HoldsSeveralSets(state.m_strOriginalTle)) notices.emplace_back(kSeveralSetsNotice);
-    if (state.m_bOutsideItsYear) notices.emplace_back(kOutsideItsYearNotice);
+    // The warnings as velmora-cli words them, each a sentence of its own here.
+    for (std::string warning : state.m_calendarWarnings) {
+        if (!warning.empty() && warning[0] >= 'a' && warning[0] <= 'z') warning[0] = static_cast<char>(warning[0] - 'a' + 'A');
+        notices.push_back(warning + ".");
+    }
     return notices;
 }
 

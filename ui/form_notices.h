@@ -1,6 +1,7 @@
 #pragma once
 // What the user should know about the form's result without being stopped for it: a
-// file with more sets than the form adjusts, an epoch moved out of its year. The main
+// file with more sets than the form adjusts, and what velmora-cli would warn about the
+// shifted epoch (out of its year, out of the years of a two-digit year). The main
 // window shows them on its status line.
 
 #include <string>
@@ -10,8 +11,6 @@
 
 inline constexpr char kSeveralSetsNotice[] =
     "This file holds several element sets: the form adjusts the first, velmora-cli adjusts them all.";
-inline constexpr char kOutsideItsYearNotice[] =
-    "The shifted epoch lies outside its year: a change of more than a year crosses one year boundary only.";
 
 // The notices that the state's loaded set and its last conversion call for, in the
 // order they are shown; none when nothing is loaded.
