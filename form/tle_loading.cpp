@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-// A name that leads nowhere is passed over in silence, as it always was; a file that is
+// A name that leads nowhere is passed over in silence, as the form does; a file that is
 // there but will not open is something the user can act on.
 bool IsMissing(int errorNumber) { return errorNumber == ENOENT || errorNumber == ENOTDIR; }
 

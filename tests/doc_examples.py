@@ -20,7 +20,7 @@ import tempfile
 
 def console_blocks(markdown):
     """The console blocks of a Markdown text, each a list of lines."""
-    return [block.split("\n") for block in re.findall(r"^```console\n(.*?)^```", markdown, re.S | re.M)]
+    return [block.split("\n")[:-1] for block in re.findall(r"^```console\n(.*?)^```", markdown, re.S | re.M)]
 
 
 def unroff(line):
@@ -66,7 +66,7 @@ def run_document(path, cli_folder):
                     with open(made, "w", encoding="utf-8", newline="") as out:
                         out.write("".join(line + "\n" for line in shown))
                     continue
-                run = subprocess.run(["bash", "-c", command + " 2>&1"], cwd=scratch, env=environment,
+                run = subprocess.run(["bash", "-c", "exec 2>&1\n" + command], cwd=scratch, env=environment,
                                      stdout=subprocess.PIPE)
                 printed = run.stdout.decode("utf-8", "replace")
                 expected = "".join(line + "\n" for line in shown)
