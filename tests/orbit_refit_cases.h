@@ -3,12 +3,12 @@
 // plain shift (velmora's own) and the writing of the refitted fields into the lines.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/set_shift.h"
 #include "core/tle_checksum.h"
 #include "orbit/refit.h"
+#include "orbit/set_refit.h"
 
 namespace velmora::orbit::testing {
 
@@ -78,21 +78,9 @@ inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
     return shifted;
 }
 
-// Line 2 with the refitted fields written in, right-aligned in their columns as an
-// element set prints them; the eccentricity without its decimal point.
+// Line 2 with the refitted fields written in, as velmora-cli writes them.
 inline std::string WriteFields(std::string line2, const WrittenFields& f) {
-    const auto put = [&](std::size_t firstColumn, std::size_t width, const std::string& text) {
-        line2.replace(firstColumn - 1, width, std::string(width - text.size(), ' ') + text);
-    };
-    put(9, 8, FixedDecimal(f.inclination, 4));
-    put(18, 8, FixedDecimal(f.raan, 4));
-    char eccentricity[8];
-    std::snprintf(eccentricity, sizeof eccentricity, "%07lld", static_cast<long long>(f.eccentricity));
-    put(27, 7, eccentricity);
-    put(35, 8, FixedDecimal(f.argPerigee, 4));
-    put(44, 8, FixedDecimal(f.meanAnomaly, 4));
-    put(53, 11, FixedDecimal(f.meanMotion, 8));
-    FixChecksum(line2.data(), line2.size());
+    WriteLine2Fields(line2.data(), line2.size(), f);
     return line2;
 }
 
