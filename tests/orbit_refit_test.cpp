@@ -79,16 +79,7 @@ TEST(RefitShiftedSet, DeepSpaceSetsLandWhereTheDelayedLaunchReleasesThem) {
 // no set is touched; the distance it leaves (the RAAN's last digit and the epoch's) is
 // measured only when asked for.
 TEST(RefitShiftedSet, LeavesNearEarthSetsToThePlainShift) {
-    const testing::RefitSet nearEarth[] = {
-        {"space station", "1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992",
-         "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"},
-        {"sun-synchronous", "1 43013U 17073A   24100.12345678  .00000123  00000-0  56789-4 0  9997",
-         "2 43013  98.7123  12.3456 0001234  90.1234 269.9876 14.19512345345670"},
-        {"6.45 rev/day, just inside the near-Earth band",
-         "1 41019U 15062A   24050.25000000  .00000010  00000-0  00000+0 0  9997",
-         "2 41019  55.0123 100.2345 0100123  45.6789 315.4321  6.45123456 65437"},
-    };
-    for (const testing::RefitSet& set : nearEarth) {
+    for (const testing::RefitSet& set : testing::kNearEarthSets) {
         SCOPED_TRACE(set.name);
         const Shifted s = Shift(set.line1, set.line2, 86400 + 3600);
         ASSERT_FALSE(IsDeepSpace(s.plainElements));
@@ -116,18 +107,14 @@ struct FallbackCase {
     const char* reasonHas;
 };
 
-// A geostationary set whose inclination (0.0008 deg) is far below SDP4's lunar-solar
-// inclination periodic: at some new epochs no set reaches the target's orbit plane.
-constexpr const char* kFlatLine1 = "1 56123U 23088A   25012.87654321  .00000089  00000-0  00000+0 0  9990";
-constexpr const char* kFlatLine2 = "2 56123   0.0008 301.5432 0000150  12.3456 200.9876  1.00273812  4563";
+const char* const kFlatLine1 = testing::kOutOfReach.line1;
+const char* const kFlatLine2 = testing::kOutOfReach.line2;
 
 const FallbackCase kFallbacks[] = {
     {"no delay: the plain shift already lies within the resolution", testing::kDeepSpaceSets[3].line1,
      testing::kDeepSpaceSets[3].line2, 0, FieldDecimals{}, RefitOutcome::WithinResolution, ""},
-    {"the original set fails at its own epoch (mean motion 0.00001 rev/day)",
-     "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
-     "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521", 3600, FieldDecimals{},
-     RefitOutcome::OriginalFails, "perturbed eccentricity"},
+    {"the original set fails at its own epoch (mean motion 0.00001 rev/day)", testing::kFailsAtEpoch.line1,
+     testing::kFailsAtEpoch.line2, 3600, FieldDecimals{}, RefitOutcome::OriginalFails, "perturbed eccentricity"},
     {"out of reach, and the nearest set as written lies farther than the plain shift", kFlatLine1, kFlatLine2, 10800,
      FieldDecimals{}, RefitOutcome::NotImproved, "the plain shift"},
     {"decimals no double can carry exactly", testing::kDeepSpaceSets[3].line1, testing::kDeepSpaceSets[3].line2, 3600,
