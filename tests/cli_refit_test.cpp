@@ -1,6 +1,6 @@
-// velmora-cli --refit as a script uses it: deep-space sets come out with their mean
-// elements fitted, everything else as the plain shift writes it, and what cannot be
-// refitted keeps the plain shift and is named. How close the written sets lie
+// velmora-cli --refit as a script uses it: deep-space sets and records come out with
+// their mean elements fitted, everything else as the plain shift writes it, and what
+// cannot be refitted keeps the plain shift and is named. How close the written sets lie
 // to where the delayed launch puts the satellite is judged by python3-sgp4
 // (orbit_refit_judge.py --cli).
 
@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli_runner.h"
 #include "core/tle_checksum.h"
+#include "omm/form_detection.h"
+#include "omm_fixtures.h"
 #include "orbit_refit_cases.h"
 
 namespace velmora {
@@ -22,6 +25,7 @@ using orbit::testing::kDeepSpaceSets;
 using orbit::testing::kNearEarthSets;
 using orbit::testing::RefitSet;
 using testing::CliRun;
+using testing::OmmFields;
 using testing::ReadBytes;
 
 class RefitTest : public testing::CliRunner {
@@ -167,6 +171,189 @@ TEST_F(RefitTest, JsonTellsWhetherEachSetWasRefittedAndHowFarItLies) {
     const CliRun withOut = Cli("--refit --json --hours 3 -o " + Quoted(out) + " -", catalog);
     EXPECT_EQ(withOut.out, run.out);
     EXPECT_EQ(ReadBytes(out), Cli("--refit --hours 3 -", catalog).out);
+}
+
+// The geostationary set of the table as a record, beside the space station: the record
+// before and after a shift of 3 hours with --refit. The fitted values are those of the
+// element set refitted alone (kDeepSpaceSets[3]); its lines carry them.
+const OmmFields kGeostationary = {
+    {"OBJECT_NAME", "GEO"},
+    {"OBJECT_ID", "2023-045A"},
+    {"EPOCH", "2024-07-19T08:01:36.969024"},
+    {"MEAN_MOTION", "1.00271234"},
+    {"ECCENTRICITY", ".0001987"},
+    {"INCLINATION", "0.0512"},
+    {"RA_OF_ASC_NODE", "85.1234"},
+    {"ARG_OF_PERICENTER", "301.2345"},
+    {"MEAN_ANOMALY", "150.1234"},
+    {"EPHEMERIS_TYPE", "0"},
+    {"CLASSIFICATION_TYPE", "U"},
+    {"NORAD_CAT_ID", "55841"},
+    {"ELEMENT_SET_NO", "999"},
+    {"REV_AT_EPOCH", "12345"},
+    {"BSTAR", "0"},
+    {"MEAN_MOTION_DOT", "-.00000275"},
+    {"MEAN_MOTION_DDOT", "0"},
+    {"TLE_LINE1", kDeepSpaceSets[3].line1},
+    {"TLE_LINE2", kDeepSpaceSets[3].line2},
+};
+const OmmFields kGeostationaryRefitted = {
+    {"OBJECT_NAME", "GEO"},
+    {"OBJECT_ID", "2023-045A"},
+    {"EPOCH", "2024-07-19T11:01:36.969024"},
+    {"MEAN_MOTION", "1.00271369"},
+    {"ECCENTRICITY", ".0001984"},
+    {"INCLINATION", "0.0732"},
+    {"RA_OF_ASC_NODE", "139.7700"},
+    {"ARG_OF_PERICENTER", "291.4606"},
+    {"MEAN_ANOMALY", "150.3735"},
+    {"EPHEMERIS_TYPE", "0"},
+    {"CLASSIFICATION_TYPE", "U"},
+    {"NORAD_CAT_ID", "55841"},
+    {"ELEMENT_SET_NO", "999"},
+    {"REV_AT_EPOCH", "12345"},
+    {"BSTAR", "0"},
+    {"MEAN_MOTION_DOT", "-.00000275"},
+    {"MEAN_MOTION_DDOT", "0"},
+    {"TLE_LINE1", "1 55841U 23045A   24201.45945567 -.00000275  00000-0  00000+0 0  9996"},
+    {"TLE_LINE2", "2 55841   0.0732 139.7700 0001984 291.4606 150.3735  1.00271369 12347"},
+};
+
+// The space station with the same fields, and as the plain shift moves it.
+OmmFields SpaceStation(const std::string& epoch, const std::string& raan, const std::string& line1,
+                       const std::string& line2) {
+    return {{"OBJECT_NAME", "ISS (ZARYA)"}, {"OBJECT_ID", "1998-067A"},  {"EPOCH", epoch},
+            {"MEAN_MOTION", "15.72125391"}, {"ECCENTRICITY", ".0006703"}, {"INCLINATION", "51.6416"},
+            {"RA_OF_ASC_NODE", raan},       {"ARG_OF_PERICENTER", "130.5360"}, {"MEAN_ANOMALY", "325.0288"},
+            {"EPHEMERIS_TYPE", "0"},        {"CLASSIFICATION_TYPE", "U"}, {"NORAD_CAT_ID", "25544"},
+            {"ELEMENT_SET_NO", "999"},      {"REV_AT_EPOCH", "56353"},   {"BSTAR", ".16538E-3"},
+            {"MEAN_MOTION_DOT", ".20137E-3"}, {"MEAN_MOTION_DDOT", "0"}, {"TLE_LINE1", line1},
+            {"TLE_LINE2", line2}};
+}
+const OmmFields kSpaceStation =
+    SpaceStation("2024-01-17T03:44:17.946336", "247.4627", kNearEarthSets[0].line1, kNearEarthSets[0].line2);
+const OmmFields kSpaceStationMoved =
+    SpaceStation("2024-01-17T06:44:17.946336", "292.5859",
+                 "1 25544U 98067A   24187.62500001  .00016717  00000-0  10270-3 0  9992",
+                 "2 25544  51.6416 292.5859 0006703 130.5360 325.0288 15.72125391563537");
+
+// In every form the record's six mean elements are rewritten in place with their digits
+// (".0001987" stays without its 0), its element-set lines carry the same values, and
+// every other byte is the plain shift's; from a file, a pipe or into OUT alike.
+TEST_F(RefitTest, EachMessageFormHasItsDeepSpaceRecordsRefittedInPlace) {
+    for (const omm::OmmForm form : testing::kAllForms) {
+        SCOPED_TRACE(omm::FormName(form));
+        const std::string message = testing::MessageOf(form, {kGeostationary, kSpaceStation});
+        const std::string refitted = testing::MessageOf(form, {kGeostationaryRefitted, kSpaceStationMoved});
+        const CliRun run = Cli("--refit --hours 3 -", message);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, refitted);
+        EXPECT_EQ(Piped("--refit --hours 3 -", message).out, refitted);
+        const std::string out = folder.Path("out");
+        EXPECT_EQ(Cli("--refit --hours 3 -o " + Quoted(out) + " " + Quoted(folder.Write("in", message))).status, 0);
+        EXPECT_EQ(ReadBytes(out), refitted);
+    }
+
+    const CliRun json = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Json, {kGeostationary, kSpaceStation}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["records"][0]["refitted"], true);
+    EXPECT_EQ(report["records"][0]["modifiedRaan"], "139.7700");
+    EXPECT_GT(report["records"][0]["plainShiftDistanceMetres"].get<double>(), 1000.0);
+    EXPECT_LT(report["records"][0]["writtenDistanceMetres"].get<double>(), 100.0);
+    EXPECT_EQ(report["records"][1]["refitted"], false);
+    EXPECT_LT(report["records"][1]["writtenDistanceMetres"].get<double>(), 20.0);
+}
+
+// Finer values are fitted to their own decimals and written with as many; the element
+// set's lines carry them rounded to the set's own.
+TEST_F(RefitTest, ARecordsDecimalsAreKept) {
+    OmmFields fine = kGeostationary;
+    const std::vector<std::pair<std::string, std::string>> kFiner = {
+        {"MEAN_MOTION", "1.0027123400"},        {"ECCENTRICITY", "0.000198700000"},
+        {"INCLINATION", "0.05120000"},          {"RA_OF_ASC_NODE", "85.12340000"},
+        {"ARG_OF_PERICENTER", "301.23450000"},  {"MEAN_ANOMALY", "150.12340000000000000000"}};
+    for (auto& [name, value] : fine) {
+        for (const auto& [finer, text] : kFiner) {
+            if (name == finer) value = text;
+        }
+    }
+    const CliRun run = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Json, {fine}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["records"][0]["refitted"], true);
+    EXPECT_LT(report["records"][0]["writtenDistanceMetres"].get<double>(), 0.01);
+    // A parser keeps a number only as a double: the decimals are read from the text itself.
+    const std::string message = report["adjusted"];
+    const auto decimals = [](const std::string& text) { return text.size() - text.find('.') - 1; };
+    for (const auto& [name, text] : kFiner) {
+        SCOPED_TRACE(name);
+        const std::size_t at = message.find("\"" + name + "\": ") + name.size() + 4;
+        const std::string written = message.substr(at, message.find_first_of(",\n", at) - at);
+        EXPECT_EQ(decimals(written), decimals(text)) << written;
+    }
+    const std::string line2 = nlohmann::json::parse(message)[0]["TLE_LINE2"];
+    EXPECT_NE(line2, Lines(Cli("--hours 3 -", Titled(kDeepSpaceSets[3])).out)[2]);
+    EXPECT_EQ(StoredChecksum(line2), ExpectedChecksum(line2));
+}
+
+// A record that lacks a value, or whose epoch an element set cannot name, is moved as
+// without --refit and named; a value that is there but cannot be read or edited in
+// place refuses the message, as a bad EPOCH does, and nothing is written.
+TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
+    const auto with = [](const std::string& field, const std::string& value) {
+        OmmFields record = kGeostationary;
+        for (auto& [name, text] : record) {
+            if (name == field) text = value;
+        }
+        if (value.empty()) {
+            record.erase(std::find_if(record.begin(), record.end(), [&](const auto& f) { return f.first == field; }));
+        }
+        return record;
+    };
+    const struct {
+        const char* name;
+        omm::OmmForm form;
+        OmmFields record;
+        int status;
+        std::string message;
+    } kCases[] = {
+        {"no MEAN_MOTION", omm::OmmForm::Kvn, with("MEAN_MOTION", ""), 0,
+         "velmora-cli: warning: standard input: record 1 (line 1, OBJECT_NAME GEO, NORAD_CAT_ID 55841): not refitted, "
+         "the plain shift is kept: it has no MEAN_MOTION\n"},
+        {"an epoch after 2056", omm::OmmForm::Xml, with("EPOCH", "2057-01-01T00:00:00.0"), 0,
+         "not refitted, the plain shift is kept: its EPOCH lies outside 1957-2056, the years an element set's epoch "
+         "can name\n"},
+        {"moved before 1957", omm::OmmForm::Csv, with("EPOCH", "1957-01-01T01:00:00.0"), 0,
+         "not refitted, the plain shift is kept: its EPOCH moved, 1956-12-31T23:00:00.0, lies outside 1957-2056"},
+        {"a mean motion that is no number", omm::OmmForm::Csv, with("MEAN_MOTION", "1.0027x"), 1,
+         "velmora-cli: standard input: record 1 (line 2, OBJECT_NAME GEO, NORAD_CAT_ID 55841): MEAN_MOTION '1.0027x' "
+         "is not a decimal number\n"},
+        {"a drag term that is no number", omm::OmmForm::Kvn, with("BSTAR", "0.0 1/ER"), 1,
+         "BSTAR '0.0 1/ER' is not a decimal number\n"},
+        {"an inclination written with a reference", omm::OmmForm::Xml, with("INCLINATION", "0.05&#49;2"), 1,
+         "INCLINATION is written with escapes or character references; write it out plainly\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = testing::MessageOf(c.form, {c.record});
+        const CliRun plain = Cli("--hours -2 -", message);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        const std::string out = folder.Write("out", "previous");
+        const CliRun run = Cli("--refit --hours -2 -o " + Quoted(out) + " -", message);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_EQ(ReadBytes(out), c.status == 0 ? plain.out : "previous");
+    }
+
+    // Written twice, in JSON: refused with --refit only.
+    const std::string twice = testing::MessageOf(omm::OmmForm::Json, {kGeostationary});
+    const std::string doubled = twice.substr(0, twice.rfind('}')) + ",\n    \"MEAN_ANOMALY\": 1.0\n  }\n]\n";
+    EXPECT_EQ(Cli("--hours -2 -", doubled).status, 0);
+    const CliRun refused = Cli("--refit --hours -2 -", doubled);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("MEAN_ANOMALY appears twice"));
 }
 
 }  // namespace
