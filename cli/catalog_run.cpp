@@ -11,6 +11,7 @@
 #include "core/quoting.h"
 #include "core/tle_checksum.h"
 #include "form/tle_conversion.h"
+#include "orbit/set_refit.h"
 
 namespace velmora::cli {
 namespace {
@@ -19,6 +20,9 @@ constexpr char kNoSetMessage[] =
     ": no element set found (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
 
 std::string LineOf(const std::string& name, std::size_t line) { return name + ": line " + std::to_string(line) + ": "; }
+std::string SetAt(const std::string& name, std::size_t firstLine) {
+    return name + ": element set at line " + std::to_string(firstLine) + ": ";
+}
 
 // The time change of every set: the user's, or with a clock up to the clock's instant,
 // measured from each set's own epoch as the desktop's real-time command measures.
@@ -100,7 +104,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (options.check) {
             const std::string problems = DescribeChecksumProblems({set.line1, set.line2});
             if (!problems.empty()) {
-                warnings.Report(name + ": element set at line " + std::to_string(set.firstLine) + ": " + problems);
+                warnings.Report(SetAt(name, set.firstLine) + problems);
             }
         }
         const std::size_t size = set.Text().size();
@@ -116,8 +120,20 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         for (const std::string& warning : CalendarWarnings(shift)) {
             warnings.Report(LineOf(name, set.firstLine) + warning);
         }
-        if (!writing) continue;
-        if (json) report(JsonArrayElement(ReportOfSet(set, std::string_view(out, size), shift, change), sets == 1));
+        if (!writing) continue;  // nothing will be written, refitted or not
+        std::optional<orbit::SetRefit> refit;
+        if (options.refit) {
+            const SetLines lines = LinesOfCopy(set, out);
+            refit = orbit::RefitShiftedLines(
+                {set.line1, set.line2, std::string_view(lines.line1, lines.line1Length), lines.line2, lines.line2Length},
+                shift.shiftSeconds, options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
+            if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
+        }
+        if (json) {
+            SetReport setReport = ReportOfSet(set, std::string_view(out, size), shift, change);
+            setReport.refit = std::move(refit);
+            report(JsonArrayElement(setReport, sets == 1));
+        }
         if (text) {
             std::memcpy(out + size, set.line2End.data(), set.line2End.size());
             text->Advance(size + set.line2End.size());

@@ -13,7 +13,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: velmora-cli [--hours H] [--minutes M] [--seconds S | --from T0 --to T1]\n"
     "         [--now UTC | --real-time] [--form] [--fix-checksums] [--check]\n"
-    "         [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n";
+    "         [--refit] [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n";
 constexpr char kTryHelp[] = "Try 'velmora-cli --help' for more information.\n";
 
 // Every line within 80 columns.
@@ -42,6 +42,11 @@ constexpr char kHelp[] =
     "                      json, csv, xml or kvn) instead of telling it by content\n"
     "  --fix-checksums     recompute column 69 of line 1 and line 2\n"
     "  --check             warn about loaded lines whose checksum is wrong\n"
+    "  --refit             after the shift, fit the mean elements of deep-space\n"
+    "                      sets and records (periods of 225 minutes or more) so\n"
+    "                      that each starts where the delayed launch puts the\n"
+    "                      satellite; one that cannot be fitted keeps the shift,\n"
+    "                      with a warning\n"
     "  --json              print JSON to standard output instead of the text: one\n"
     "                      object per set in an array (one object with --form)\n"
     "  -o, --output OUT    write the text to OUT (- for standard output): a file is\n"
@@ -66,7 +71,8 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 // The command line as read so far: which options were given, and their values.
 struct GivenOptions {
     bool hours = false, minutes = false, seconds = false, from = false, to = false, now = false, format = false,
-         output = false, realTime = false, form = false, all = false, fixChecksums = false, check = false, json = false;
+         output = false, realTime = false, form = false, all = false, fixChecksums = false, check = false, json = false,
+         refit = false;
     std::optional<std::string> file;
     UtcInstant start, end;  // of --from and --to
     CliOptions options;
@@ -196,6 +202,7 @@ constexpr FlagOption kFlags[] = {
     {"--all", &GivenOptions::all},
     {"--fix-checksums", &GivenOptions::fixChecksums},
     {"--check", &GivenOptions::check},
+    {"--refit", &GivenOptions::refit},
     {"--json", &GivenOptions::json},
 };
 
@@ -292,6 +299,8 @@ std::optional<int> CheckCombinations(const GivenOptions& given) {
     if (given.form && given.all) return UsageError("--form excludes --all");
     // The form converts element sets; a message has no desktop counterpart.
     if (given.form && given.format) return UsageError("--form excludes --format");
+    // The form's conversion is the desktop's, which is the plain shift.
+    if (given.form && given.refit) return UsageError("--form excludes --refit");
     return std::nullopt;
 }
 
@@ -310,6 +319,7 @@ std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv)
     options.form = given.form;
     options.fixChecksums = given.fixChecksums;
     options.check = given.check;
+    options.refit = given.refit;
     options.json = given.json;
     if (given.from) {
         // Whole hours, minutes and seconds with the sign of the change, as a user would type

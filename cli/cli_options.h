@@ -21,6 +21,7 @@ struct CliOptions {
     bool form = false;          // --form: the desktop form's single conversion of the whole text
     bool fixChecksums = false;  // --fix-checksums: rewrite column 69 of the adjusted lines
     bool check = false;         // --check: warn about loaded lines whose checksum is wrong
+    bool refit = false;         // --refit: deep-space sets fitted to where the delayed launch puts them
     std::optional<std::string> format;  // --format: tle, json, csv, xml or kvn instead of telling by content
 };
 

@@ -1,8 +1,9 @@
 #include "cli/json_report.h"
 
+#include <cmath>
+
 namespace velmora::cli {
 namespace {
-
 
 // Element-set texts are single bytes with no encoding of their own; each byte is
 // carried over as the code point of the same number (Latin-1).
@@ -31,14 +32,29 @@ nlohmann::ordered_json JsonObject(const SetReport& report) {
     object["shiftSeconds"] = report.shiftSeconds;
     object["mode"] = report.mode == ConversionMode::User ? "user" : "real-time";
     if (report.line) object["line"] = *report.line;
+    if (report.refit) AddRefitFields(object, *report.refit);
     return object;
+}
+
+// Below a millimetre a distance is the arithmetic's noise.
+constexpr double kMillimetresPerMetre = 1000.0;
+
+nlohmann::ordered_json Metres(double metres) {
+    if (!std::isfinite(metres)) return nullptr;
+    return std::round(metres * kMillimetresPerMetre) / kMillimetresPerMetre;
 }
 
 }  // namespace
 
+void AddRefitFields(nlohmann::ordered_json& object, const orbit::SetRefit& refit) {
+    object["refitted"] = refit.refitted;
+    object["plainShiftDistanceMetres"] = Metres(refit.plainDistanceM);
+    object["writtenDistanceMetres"] = Metres(refit.writtenDistanceM);
+}
+
 SetReport ReportOfForm(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {
     return SetReport{state.m_strModifiedTle, state.m_strOriginalEpoch, state.m_strModifiedEpoch, state.m_strUserDelta,
-                     state.m_strRealTimeDelta, shiftSeconds, mode, std::nullopt};
+                     state.m_strRealTimeDelta, shiftSeconds, mode, std::nullopt, std::nullopt};
 }
 
 std::string JsonReport(const SetReport& report) { return JsonObject(report).dump(kJsonIndent) + "\n"; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form/conversion_state.h"
+#include "orbit/set_refit.h"
 
 namespace velmora::cli {
 
@@ -25,7 +26,13 @@ struct SetReport {
     std::int64_t shiftSeconds = 0;
     ConversionMode mode = ConversionMode::User;
     std::optional<std::size_t> line;  // the set's first line in a catalog
+    std::optional<orbit::SetRefit> refit;  // with --refit
 };
+
+// The fields of a --refit run in a set's or a record's object: "refitted", then
+// "plainShiftDistanceMetres" and "writtenDistanceMetres", each to the millimetre, or null
+// where it is not known.
+void AddRefitFields(nlohmann::ordered_json& object, const orbit::SetRefit& refit);
 
 // The texts of the form after a run.
 SetReport ReportOfForm(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode);

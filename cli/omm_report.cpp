@@ -23,6 +23,7 @@ std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentS
         record["originalRaan"] = summary.originalRaan;
         record["modifiedRaan"] = summary.shifted.raan;
         record["shiftSeconds"] = summary.shifted.shiftSeconds;
+        if (summary.shifted.refit) AddRefitFields(record, *summary.shifted.refit);
         records.push_back(std::move(record));
     }
     report["records"] = std::move(records);

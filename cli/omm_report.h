@@ -9,8 +9,9 @@
 namespace velmora::cli {
 
 // One object: the form read, the mode ("user" or "real-time"), one entry per record
-// with its old and new EPOCH and RA_OF_ASC_NODE and its shift in seconds, and the
-// adjusted text. Bytes that are not UTF-8 show as U+FFFD.
+// with its old and new EPOCH and RA_OF_ASC_NODE, its shift in seconds and, with --refit,
+// what the refit did (AddRefitFields), and the adjusted text. Bytes that are not UTF-8
+// show as U+FFFD.
 std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
                           const std::string& adjusted);
 

@@ -27,6 +27,8 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     omm::ShiftPlan plan;
     plan.shiftSeconds = UserShiftSecondsOf(options);
     plan.fixChecksums = options.fixChecksums;
+    plan.refit = options.refit;
+    plan.nearEarth = options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip;
     if (options.nowUtc) plan.targetInstant = UtcInstant{*options.nowUtc, options.nowNanoseconds};
     if (options.realTime) plan.targetInstant = UtcInstant{clock(), 0};
     return plan;

@@ -9,15 +9,18 @@ namespace velmora {
 SetShift AdjustCatalogSet(const CatalogSet& set, const TimeChange& change, bool fixChecksums, char* out) {
     const std::string_view text = set.Text();
     std::memcpy(out, text.data(), text.size());
-    char* const line1 = out + set.title.size();
-    char* const line2 = out + (set.line2.data() - text.data());
-    const SetShift shift =
-        ShiftElementSet(SetLines{line1, set.line1.size(), line2, set.line2.size()}, change, FieldReading::Strict);
+    const SetLines lines = LinesOfCopy(set, out);
+    const SetShift shift = ShiftElementSet(lines, change, FieldReading::Strict);
     if (fixChecksums && !shift.refusedField) {
-        FixChecksum(line1, set.line1.size());
-        FixChecksum(line2, set.line2.size());
+        FixChecksum(lines.line1, lines.line1Length);
+        FixChecksum(lines.line2, lines.line2Length);
     }
     return shift;
+}
+
+SetLines LinesOfCopy(const CatalogSet& set, char* out) {
+    const std::string_view text = set.Text();
+    return SetLines{out + set.title.size(), set.line1.size(), out + (set.line2.data() - text.data()), set.line2.size()};
 }
 
 }  // namespace velmora

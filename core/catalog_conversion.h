@@ -13,4 +13,7 @@ namespace velmora {
 // field is named in the result; `out` then holds nothing useful.
 SetShift AdjustCatalogSet(const CatalogSet& set, const TimeChange& change, bool fixChecksums, char* out);
 
+// Where line 1 and line 2 of `set` lie in a copy of set.Text() at `out`.
+SetLines LinesOfCopy(const CatalogSet& set, char* out);
+
 }  // namespace velmora

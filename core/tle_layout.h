@@ -1,6 +1,7 @@
 #pragma once
 // The layout of an element-set text: a title piece, a line 1 piece and a line 2
-// piece, and the three fields that a launch-delay shift rewrites.
+// piece, the three fields that a launch-delay shift rewrites, and line 2's other mean
+// elements.
 
 #include <cstddef>
 #include <optional>
@@ -22,6 +23,12 @@ struct TleField {
 constexpr TleField kYearField{19, 2};    // line 1, columns 19-20: last two digits of the epoch year
 constexpr TleField kEpochField{21, 12};  // line 1, columns 21-32: day of year with eight decimals
 constexpr TleField kRaanField{18, 8};    // line 2, columns 18-25: RAAN in degrees, four decimals
+// The rest of line 2's mean elements, which a refit of a deep-space set rewrites beside the RAAN.
+constexpr TleField kInclinationField{9, 8};   // line 2, columns 9-16: degrees, four decimals
+constexpr TleField kEccentricityField{27, 7};  // line 2, columns 27-33: seven digits, decimal point assumed
+constexpr TleField kArgPerigeeField{35, 8};    // line 2, columns 35-42: argument of perigee, degrees, four decimals
+constexpr TleField kMeanAnomalyField{44, 8};   // line 2, columns 44-51: degrees, four decimals
+constexpr TleField kMeanMotionField{53, 11};   // line 2, columns 53-63: revolutions per day, eight decimals
 
 struct TlePieces {
     std::string title;

@@ -12,14 +12,23 @@ namespace {
 // Reads the record's values and moves them; the problem as a message otherwise.
 std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& record, const ShiftPlan& plan,
                                       std::string& problem) {
+    const auto in = [text](const std::optional<ValueSpan>& span) {
+        return span ? std::optional<std::string_view>(span->In(text)) : std::nullopt;
+    };
+    const auto term = [](const std::optional<std::string>& value) {
+        return value ? std::optional<std::string_view>(*value) : std::nullopt;
+    };
     if (!record.problem.empty()) {
         problem = record.problem;
+    } else if (plan.refit && !record.refitProblem.empty()) {
+        problem = record.refitProblem;
     } else if (!record.epoch || !record.raan) {
         problem = std::string("has no ") + (record.epoch ? kRaanName : kEpochName);
     } else {
-        RecordValues values{record.epoch->In(text), record.raan->In(text), std::nullopt, std::nullopt};
-        if (record.tleLine1) values.tleLine1 = record.tleLine1->In(text);
-        if (record.tleLine2) values.tleLine2 = record.tleLine2->In(text);
+        const RecordValues values{record.epoch->In(text),    record.raan->In(text),   in(record.tleLine1),
+                                  in(record.tleLine2),       in(record.inclination),  in(record.eccentricity),
+                                  in(record.argPerigee),     in(record.meanAnomaly),  in(record.meanMotion),
+                                  term(record.bstar),        term(record.meanMotionDot), term(record.meanMotionDdot)};
         try {
             return ShiftRecord(values, plan);
         } catch (const RecordError& error) {
@@ -58,13 +67,20 @@ void AddEdit(std::string_view original, std::string_view replacement, std::size_
 // may come in any order.
 void AddEdits(std::string_view text, const OmmRecord& record, const ShiftedValues& shifted,
               std::vector<ValueEdit>& edits) {
-    std::array<std::pair<ValueSpan, const std::string*>, 4> values{};
+    std::array<std::pair<ValueSpan, const std::string*>, 9> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};
     values[count++] = {*record.raan, &shifted.raan};
     if (record.tleLine1) {
         values[count++] = {*record.tleLine1, &shifted.tleLine1};
         values[count++] = {*record.tleLine2, &shifted.tleLine2};
+    }
+    if (shifted.fitted) {  // a refitted record has every one of these
+        values[count++] = {*record.inclination, &shifted.fitted->inclination};
+        values[count++] = {*record.eccentricity, &shifted.fitted->eccentricity};
+        values[count++] = {*record.argPerigee, &shifted.fitted->argPerigee};
+        values[count++] = {*record.meanAnomaly, &shifted.fitted->meanAnomaly};
+        values[count++] = {*record.meanMotion, &shifted.fitted->meanMotion};
     }
     std::sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
               [](const auto& a, const auto& b) { return a.first.offset < b.first.offset; });

@@ -27,9 +27,11 @@ constexpr std::size_t kMaxNesting = 256;
 constexpr char kNotAnArray[] = "the JSON text is neither an object nor an array of objects";
 constexpr char kZeroByte[] = "a zero byte, which JSON text cannot hold";
 
-// The fields that the conversion reads, and those that name a record.
-constexpr std::string_view kFieldNames[] = {kEpochName,    kRaanName,       kTleLine1Name,
-                                            kTleLine2Name, kObjectNameName, kNoradCatIdName};
+// The fields that the conversion reads, those that name a record, and those that --refit reads.
+constexpr std::string_view kFieldNames[] = {
+    kEpochName,        kRaanName,       kTleLine1Name,      kTleLine2Name,   kObjectNameName,
+    kNoradCatIdName,   kInclinationName, kEccentricityName, kArgPerigeeName, kMeanAnomalyName,
+    kMeanMotionName,   kBstarName,      kMeanMotionDotName, kMeanMotionDdotName};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -170,11 +172,9 @@ private:
         m_refusalOffset = offset;
         return false;
     }
-    // null, true, false, an array or an object where a converted field's value belongs.
+    // null, true, false, an array or an object where a field's value belongs.
     void NotAConvertedValue() {
-        if (AtField() && m_record.problem.empty() && m_field != kObjectNameName && m_field != kNoradCatIdName) {
-            m_record.problem = std::string(m_field) + " is neither a text nor a number";
-        }
+        if (AtField()) TakeNonValue(m_record, m_field);
     }
 
     const std::string& m_text;

@@ -17,6 +17,9 @@ bool IsKeywordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && 
 // A number or an epoch is one word, which units in brackets may follow.
 bool IsOneWordField(std::string_view keyword) { return keyword == kEpochName || keyword == kRaanName; }
 
+// Units in brackets, with nothing after them.
+bool IsUnits(std::string_view text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
+
 struct Line {
     std::size_t offset;     // of its first character in the text
     std::string_view text;  // without its line end
@@ -65,15 +68,17 @@ OmmRecords ReadKvnRecords(std::string_view text) {
         if (valueStart == std::string_view::npos) valueStart = line.text.size();
         std::size_t valueEnd = line.text.find_last_not_of(kBlanks) + 1;
         if (valueEnd < valueStart) valueEnd = valueStart;
-        if (IsOneWordField(keyword)) {
+        if (IsOneWordField(keyword) || IsRefitNumber(keyword)) {
             const std::size_t wordEnd = std::min(line.text.find_first_of(kBlanks, valueStart), valueEnd);
             const std::string_view rest = line.text.substr(wordEnd, valueEnd - wordEnd);
             const std::size_t unitsStart = rest.find_first_not_of(kBlanks);
-            if (unitsStart != std::string_view::npos && (rest[unitsStart] != '[' || rest.back() != ']')) {
+            const bool unitsOnly = unitsStart == std::string_view::npos || IsUnits(rest.substr(unitsStart));
+            if (!unitsOnly && IsOneWordField(keyword)) {
                 Refuse(text, line.offset + wordEnd + unitsStart,
                        "after the value of " + InputExcerpt(keyword) + " only units in brackets may follow");
             }
-            valueEnd = wordEnd;
+            // A number that --refit reads and something else after it: taken whole, --refit refuses it.
+            if (unitsOnly) valueEnd = wordEnd;
         }
         const ValueSpan span{line.offset + valueStart, valueEnd - valueStart};
         TakeField(records.back(), keyword, span, span.In(text), span.In(text));

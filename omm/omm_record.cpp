@@ -20,26 +20,71 @@ std::optional<ValueSpan>* ConvertedField(OmmRecord& record, std::string_view nam
     return nullptr;
 }
 
+std::optional<ValueSpan>* FittedField(OmmRecord& record, std::string_view name) {
+    if (name == kInclinationName) return &record.inclination;
+    if (name == kEccentricityName) return &record.eccentricity;
+    if (name == kArgPerigeeName) return &record.argPerigee;
+    if (name == kMeanAnomalyName) return &record.meanAnomaly;
+    if (name == kMeanMotionName) return &record.meanMotion;
+    return nullptr;
+}
+
+std::optional<std::string>* DragTerm(OmmRecord& record, std::string_view name) {
+    if (name == kBstarName) return &record.bstar;
+    if (name == kMeanMotionDotName) return &record.meanMotionDot;
+    if (name == kMeanMotionDdotName) return &record.meanMotionDdot;
+    return nullptr;
+}
+
+// A field edited in place: found once, and written as its value.
+void TakeSpan(std::optional<ValueSpan>& field, std::string& problem, std::string_view name, ValueSpan span,
+              std::string_view bytes, std::string_view value) {
+    if (!problem.empty()) return;
+    if (field) {
+        problem = std::string(name) + " appears twice";
+    } else if (bytes != value) {
+        problem = std::string(name) + " is written with escapes or character references; write it out plainly";
+    } else {
+        field = span;
+    }
+}
+
 }  // namespace
+
+bool IsRefitNumber(std::string_view name) {
+    for (const char* refitName : {kInclinationName, kEccentricityName, kArgPerigeeName, kMeanAnomalyName,
+                                  kMeanMotionName, kBstarName, kMeanMotionDotName, kMeanMotionDdotName}) {
+        if (name == refitName) return true;
+    }
+    return false;
+}
 
 void TakeField(OmmRecord& record, std::string_view name, ValueSpan span, std::string_view bytes,
                std::string_view value) {
     if (name == kObjectNameName) {
         record.objectName = value;
-        return;
-    }
-    if (name == kNoradCatIdName) {
+    } else if (name == kNoradCatIdName) {
         record.noradCatId = value;
-        return;
+    } else if (std::optional<ValueSpan>* converted = ConvertedField(record, name)) {
+        TakeSpan(*converted, record.problem, name, span, bytes, value);
+    } else if (std::optional<ValueSpan>* fitted = FittedField(record, name)) {
+        TakeSpan(*fitted, record.refitProblem, name, span, bytes, value);
+    } else if (std::optional<std::string>* term = DragTerm(record, name)) {
+        if (!record.refitProblem.empty()) return;
+        if (*term) {
+            record.refitProblem = std::string(name) + " appears twice";
+        } else {
+            *term = std::string(value);
+        }
     }
-    std::optional<ValueSpan>* field = ConvertedField(record, name);
-    if (!field || !record.problem.empty()) return;
-    if (*field) {
-        record.problem = std::string(name) + " appears twice";
-    } else if (bytes != value) {
-        record.problem = std::string(name) + " is written with escapes or character references; write it out plainly";
-    } else {
-        *field = span;
+}
+
+void TakeNonValue(OmmRecord& record, std::string_view name) {
+    const std::string why = std::string(name) + " is neither a text nor a number";
+    if (ConvertedField(record, name)) {
+        if (record.problem.empty()) record.problem = why;
+    } else if (IsRefitNumber(name)) {
+        if (record.refitProblem.empty()) record.refitProblem = why;
     }
 }
 

@@ -31,6 +31,17 @@ struct OmmRecord {
     std::optional<ValueSpan> tleLine1;  // the two lines of the same set, which some catalogs add
     std::optional<ValueSpan> tleLine2;
     std::string problem;  // what makes the record unusable although the text is well formed
+    // What --refit needs besides: the other mean elements, fitted and edited in place as
+    // RA_OF_ASC_NODE is, and the drag terms, which only feed the propagator.
+    std::optional<ValueSpan> inclination;
+    std::optional<ValueSpan> eccentricity;
+    std::optional<ValueSpan> argPerigee;
+    std::optional<ValueSpan> meanAnomaly;
+    std::optional<ValueSpan> meanMotion;
+    std::optional<std::string> bstar;
+    std::optional<std::string> meanMotionDot;
+    std::optional<std::string> meanMotionDdot;
+    std::string refitProblem;  // what makes those values unusable: the record is refused with --refit only
 };
 
 using OmmRecords = std::vector<OmmRecord>;
@@ -48,14 +59,31 @@ constexpr char kTleLine1Name[] = "TLE_LINE1";
 constexpr char kTleLine2Name[] = "TLE_LINE2";
 constexpr char kObjectNameName[] = "OBJECT_NAME";
 constexpr char kNoradCatIdName[] = "NORAD_CAT_ID";
+// And those that --refit reads besides.
+constexpr char kInclinationName[] = "INCLINATION";
+constexpr char kEccentricityName[] = "ECCENTRICITY";
+constexpr char kArgPerigeeName[] = "ARG_OF_PERICENTER";
+constexpr char kMeanAnomalyName[] = "MEAN_ANOMALY";
+constexpr char kMeanMotionName[] = "MEAN_MOTION";
+constexpr char kBstarName[] = "BSTAR";
+constexpr char kMeanMotionDotName[] = "MEAN_MOTION_DOT";
+constexpr char kMeanMotionDdotName[] = "MEAN_MOTION_DDOT";
+
+// Whether the field holds a number that --refit reads (the fitted mean elements and the
+// drag terms): a reader takes such a value as one number, without its units.
+bool IsRefitNumber(std::string_view name);
 
 // Notes a field that a reader found in the record: `value` is the field's value as the
 // parser gives it, `span` where its bytes lie in the message and `bytes` those bytes. The
-// converted fields keep their place; OBJECT_NAME and NORAD_CAT_ID their value; other
-// fields are passed over. A converted field found twice, or whose bytes are not its
-// value (escapes, character references), makes the record unusable.
+// converted fields and the fitted ones keep their place; OBJECT_NAME, NORAD_CAT_ID and
+// the drag terms their value; other fields are passed over. A converted field found
+// twice, or whose bytes are not its value (escapes, character references), makes the
+// record unusable; so does a fitted field or a drag term for --refit.
 void TakeField(OmmRecord& record, std::string_view name, ValueSpan span, std::string_view bytes,
                std::string_view value);
+// Notes a field whose value is no text and no number (null, true, an object ...): the
+// record is unusable if the conversion or --refit reads it.
+void TakeNonValue(OmmRecord& record, std::string_view name);
 
 // The length of a UTF-8 byte order mark at the start of the text (3), or 0.
 std::size_t ByteOrderMarkLength(std::string_view text);

@@ -9,16 +9,35 @@
 #include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
 #include "omm/omm_record.h"
+#include "omm/record_refit.h"
 #include "omm/tle_lines.h"
 
 namespace velmora::omm {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Exponents are counted only this far: a value with more decimals is no element set's.
+constexpr long kExponentBound = 100000;
 
-// A decimal number "[sign]digits[.digits][e[sign]digits]" with at least one digit
-// before the exponent; gives the number of decimals its value is written with: the
-// digits after the point, less the exponent (2.474627e2 has four).
+// Where a value goes wrong: its name, its text as read, and why.
+[[noreturn]] void Refuse(const char* name, std::string_view value, const std::string& why) {
+    throw RecordError(std::string(name) + " '" + InputExcerpt(value) + "' " + why);
+}
+
+// A double holds 17 significant digits; printed further, its digits are binary noise.
+constexpr int kMaxRaanSignificantDigits = 17;
+
+// The turned RAAN with the decimals it was written with, digits past the double's as zeros.
+std::string RaanText(double raan, int decimals) {
+    int firstDigit = 0;  // the power of ten of its first significant digit
+    for (double power = 10; power <= raan; power *= 10) ++firstDigit;
+    for (double power = 1; raan > 0 && raan < power && firstDigit > -decimals; power /= 10) --firstDigit;
+    const int shown = std::min(decimals, kMaxRaanSignificantDigits - 1 - firstDigit);
+    return FormatFixed(raan, FixedFormat{0, shown, false}) + std::string(static_cast<std::size_t>(decimals - shown), '0');
+}
+
+// The decimals of a number "[sign]digits[.digits][e[sign]digits]" with at least one digit
+// before the exponent; nothing for any other text.
 std::optional<int> DecimalsOfNumber(std::string_view text) {
     std::size_t position = 0;
     if (position < text.size() && (text[position] == '+' || text[position] == '-')) ++position;
@@ -43,42 +62,31 @@ std::optional<int> DecimalsOfNumber(std::string_view text) {
         const std::size_t exponentStart = position;
         long exponent = 0;
         while (position < text.size() && IsDigit(text[position])) {
-            exponent = std::min(exponent * 10 + (text[position] - '0'), 100000L);
+            exponent = std::min(exponent * 10 + (text[position] - '0'), kExponentBound);
             ++position;
         }
         if (position == exponentStart) return std::nullopt;
         decimals += negative ? exponent : -exponent;
     }
     if (position != text.size()) return std::nullopt;
-    return static_cast<int>(std::clamp(decimals, static_cast<long>(kMinRaanDecimals), 100000L));
-}
-
-// Where a value goes wrong: its name, its text as read, and why.
-[[noreturn]] void Refuse(const char* name, std::string_view value, const std::string& why) {
-    throw RecordError(std::string(name) + " '" + InputExcerpt(value) + "' " + why);
-}
-
-// A double holds 17 significant digits; printed further, its digits are binary noise.
-constexpr int kMaxRaanSignificantDigits = 17;
-
-// The turned RAAN with the decimals it was written with, digits past the double's as zeros.
-std::string RaanText(double raan, int decimals) {
-    int firstDigit = 0;  // the power of ten of its first significant digit
-    for (double power = 10; power <= raan; power *= 10) ++firstDigit;
-    for (double power = 1; raan > 0 && raan < power && firstDigit > -decimals; power /= 10) --firstDigit;
-    const int shown = std::min(decimals, kMaxRaanSignificantDigits - 1 - firstDigit);
-    return FormatFixed(raan, FixedFormat{0, shown, false}) + std::string(static_cast<std::size_t>(decimals - shown), '0');
+    return static_cast<int>(std::clamp(decimals, -kExponentBound, kExponentBound));
 }
 
 }  // namespace
 
+RecordNumber ReadRecordNumber(const char* name, std::string_view text) {
+    const std::optional<int> decimals = DecimalsOfNumber(text);
+    if (!decimals) Refuse(name, text, "is not a decimal number");
+    const double value = ReadNumber(text);
+    if (!std::isfinite(value)) Refuse(name, text, "is beyond the range of numbers");
+    return RecordNumber{value, *decimals};
+}
+
 ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
     const std::optional<IsoDateTime> epoch = ParseOmmEpoch(values.epoch);
     if (!epoch) Refuse(kEpochName, values.epoch, std::string("is not a UTC date-time ") + kEpochForms);
-    const std::optional<int> decimals = DecimalsOfNumber(values.raan);
-    if (!decimals) Refuse(kRaanName, values.raan, "is not a decimal number");
-    const double raanRead = ReadNumber(values.raan);
-    if (!std::isfinite(raanRead)) Refuse(kRaanName, values.raan, "is beyond the range of numbers");
+    const RecordNumber raanRead = ReadRecordNumber(kRaanName, values.raan);
+    const int decimals = std::max(raanRead.decimals, kMinRaanDecimals);
     if (values.tleLine1.has_value() != values.tleLine2.has_value()) {
         throw RecordError(std::string(values.tleLine1 ? kTleLine1Name : kTleLine2Name) + " without " +
                           (values.tleLine1 ? kTleLine2Name : kTleLine1Name));
@@ -94,7 +102,7 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
     shifted.epoch = std::move(*movedEpoch);
     // No turn, no new text: the value stays as it was written.
     shifted.raan = shifted.shiftSeconds == 0 ? std::string(values.raan)
-                                             : RaanText(TurnRaan(raanRead, shifted.shiftSeconds), *decimals);
+                                             : RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
     if (values.tleLine1) {
         std::optional<TleLines> lines =
             ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
@@ -106,6 +114,10 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
         shifted.tleLine1 = std::move(lines->line1);
         shifted.tleLine2 = std::move(lines->line2);
         for (const std::string& warning : lines->warnings) shifted.warnings.push_back(kTleLine1Name + (": " + warning));
+    }
+    if (plan.refit) {
+        RefitRecord(values, *epoch, RecordNumber{raanRead.value, decimals}, plan.nearEarth, shifted);
+        if (!shifted.refit->warning.empty()) shifted.warnings.push_back(shifted.refit->warning);
     }
     return shifted;
 }

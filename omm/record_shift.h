@@ -1,7 +1,7 @@
 #pragma once
 // Moving one mean-elements record: the arithmetic and the written texts of its EPOCH,
-// its RA_OF_ASC_NODE and, when it has them, its two element-set lines. Every form of
-// the message comes through here.
+// its RA_OF_ASC_NODE and, when it has them, its two element-set lines, and with --refit
+// of its other mean elements. Every form of the message comes through here.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "orbit/set_refit.h"
 
 namespace velmora::omm {
 
@@ -20,6 +21,15 @@ struct RecordValues {
     std::string_view raan;
     std::optional<std::string_view> tleLine1;
     std::optional<std::string_view> tleLine2;
+    // Read by --refit only.
+    std::optional<std::string_view> inclination;
+    std::optional<std::string_view> eccentricity;
+    std::optional<std::string_view> argPerigee;
+    std::optional<std::string_view> meanAnomaly;
+    std::optional<std::string_view> meanMotion;
+    std::optional<std::string_view> bstar;
+    std::optional<std::string_view> meanMotionDot;
+    std::optional<std::string_view> meanMotionDdot;
 };
 
 // The time change: whole seconds, or, with an instant, whatever moves each record's EPOCH
@@ -28,15 +38,28 @@ struct ShiftPlan {
     std::int64_t shiftSeconds = 0;
     std::optional<UtcInstant> targetInstant;
     bool fixChecksums = false;  // of the element-set lines
+    bool refit = false;         // deep-space records fitted to where the delayed launch puts them
+    orbit::NearEarthDistance nearEarth = orbit::NearEarthDistance::Skip;  // with `refit`
+};
+
+// The fitted values, written with the decimals the record gave them.
+struct FittedTexts {
+    std::string inclination;
+    std::string eccentricity;
+    std::string argPerigee;
+    std::string meanAnomaly;
+    std::string meanMotion;
 };
 
 struct ShiftedValues {
     std::int64_t shiftSeconds = 0;
     std::string epoch;
-    std::string raan;
+    std::string raan;      // the fitted RAAN when the record is refitted
     std::string tleLine1;  // empty when the record has no element-set lines
-    std::string tleLine2;
+    std::string tleLine2;  // carries the fitted values when the record is refitted
     std::vector<std::string> warnings;  // about the values moved, for the user; the record is moved all the same
+    std::optional<orbit::SetRefit> refit;  // with ShiftPlan::refit
+    std::optional<FittedTexts> fitted;     // when refitted
 };
 
 // A value of the record cannot be read or moved; the message says which and why.
@@ -49,5 +72,14 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan);
 
 // RA_OF_ASC_NODE is written with at least this many decimals, as an element set has.
 constexpr int kMinRaanDecimals = 4;
+
+// A number as a record holds it: "[sign]digits[.digits][e[sign]digits]" with at least one
+// digit before the exponent.
+struct RecordNumber {
+    double value = 0.0;
+    int decimals = 0;  // the digits after the point less the exponent: 2.474627e2 has four, 5e3 has -3
+};
+// Throws RecordError, naming the field, for any other text or a value beyond the range of doubles.
+RecordNumber ReadRecordNumber(const char* name, std::string_view text);
 
 }  // namespace velmora::omm

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <optional>
 
+#include "core/fixed_format.h"
 #include "core/set_shift.h"  // kSiderealDegreesPerSecond: the turn is the plain shift's own
 
 namespace velmora::orbit {
@@ -19,6 +19,7 @@ constexpr double kFullTurnDeg = 360.0;
 constexpr double kHalfTurnDeg = 180.0;
 constexpr double kMetresPerKm = 1000.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr FixedFormat kDistanceFormat{0, 1, false};  // metres to the decimetre
 
 // Counts up to 360e15 stay exact in a double, so a count over its power of ten is one
 // correctly rounded division.
@@ -477,13 +478,7 @@ double ResolutionKm(const FieldDecimals& d, double radiusKm, double meanMotion) 
     return std::max({angle, eccentricity, meanMotionTerm});
 }
 
-std::string Metres(double km) {
-    const double m = km * kMetresPerKm;
-    if (!std::isfinite(m)) return "an unknown distance";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f m", m);
-    return text;
-}
+std::string Metres(double km) { return DistanceText(km * kMetresPerKm); }
 
 }  // namespace
 
@@ -494,6 +489,11 @@ MeanElements ReadBack(const WrittenFields& fields, const FieldDecimals& decimals
     layout.decimals = {decimals.inclination, decimals.raan,        decimals.eccentricity,
                        decimals.argPerigee,  decimals.meanAnomaly, decimals.meanMotion};
     return ReadCounts(counts, layout, shifted);
+}
+
+std::string DistanceText(double metres) {
+    if (!std::isfinite(metres)) return "an unknown distance";
+    return FormatFixed(metres, kDistanceFormat) + " m";
 }
 
 std::string FixedDecimal(std::int64_t count, int decimals) {

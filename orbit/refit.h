@@ -90,6 +90,10 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
 // outside 0-15 reads as NaN.
 MeanElements ReadBack(const WrittenFields& fields, const FieldDecimals& decimals, const MeanElements& shifted);
 
+// A distance for a message: "1234.5 m", to the decimetre, or "an unknown distance" when
+// it is not finite.
+std::string DistanceText(double metres);
+
 // A count as the decimal text it stands for: FixedDecimal(516416, 4) is "51.6416",
 // FixedDecimal(6703, 7) is "0.0006703", FixedDecimal(-5, 2) is "-0.05".
 std::string FixedDecimal(std::int64_t count, int decimals);

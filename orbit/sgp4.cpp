@@ -5,6 +5,8 @@
 #include <numbers>
 #include <cstdint>
 
+#include "core/tle_layout.h"
+
 namespace velmora::orbit {
 namespace {
 
@@ -533,6 +535,10 @@ constexpr std::size_t kLine2Length = 63;
 std::string_view Field(std::string_view line, std::size_t first, std::size_t last) {
     return line.substr(first - 1, last - first + 1);
 }
+std::string_view Field(std::string_view line, TleField field) {
+    return line.substr(field.firstColumn - 1, field.width);
+}
+static_assert(kLine2Length == kMeanMotionField.firstColumn + kMeanMotionField.width - 1);
 
 }  // namespace
 
@@ -800,9 +806,9 @@ Propagation Propagator::At(double t) const {
 
 std::optional<bool> IsDeepSpaceLine2(std::string_view line2) {
     if (line2.size() < kLine2Length) return std::nullopt;
-    const auto incl = ReadDecimal(Field(line2, 9, 16));
-    const auto ecc = ReadAssumedDecimal(Field(line2, 27, 33));
-    const auto n = ReadDecimal(Field(line2, 53, 63));
+    const auto incl = ReadDecimal(Field(line2, kInclinationField));
+    const auto ecc = ReadAssumedDecimal(Field(line2, kEccentricityField));
+    const auto n = ReadDecimal(Field(line2, kMeanMotionField));
     if (!incl || !ecc || !n) return std::nullopt;
     MeanElements e;
     e.inclinationDeg = *incl;
@@ -813,22 +819,21 @@ std::optional<bool> IsDeepSpaceLine2(std::string_view line2) {
 
 std::optional<MeanElements> ReadTleLines(std::string_view line1, std::string_view line2) {
     if (line1.size() < kLine1Length || line2.size() < kLine2Length) return std::nullopt;
-    const auto field = Field;
     MeanElements e;
-    const std::string_view year = field(line1, 19, 20);
+    const std::string_view year = Field(line1, kYearField);
     if ((year[0] != ' ' && (year[0] < '0' || year[0] > '9')) || year[1] < '0' || year[1] > '9') return std::nullopt;
     e.epochYear = (year[0] == ' ' ? 0 : year[0] - '0') * 10 + (year[1] - '0');
 
-    const auto epochDay = ReadDecimal(field(line1, 21, 32));
-    const auto ndot = ReadDecimal(field(line1, 34, 43));
-    const auto nddot = ReadImpliedDecimal(field(line1, 45, 52));
-    const auto bstar = ReadImpliedDecimal(field(line1, 54, 61));
-    const auto incl = ReadDecimal(field(line2, 9, 16));
-    const auto raan = ReadDecimal(field(line2, 18, 25));
-    const auto ecc = ReadAssumedDecimal(field(line2, 27, 33));
-    const auto argp = ReadDecimal(field(line2, 35, 42));
-    const auto ma = ReadDecimal(field(line2, 44, 51));
-    const auto n = ReadDecimal(field(line2, 53, 63));
+    const auto epochDay = ReadDecimal(Field(line1, kEpochField));
+    const auto ndot = ReadDecimal(Field(line1, 34, 43));
+    const auto nddot = ReadImpliedDecimal(Field(line1, 45, 52));
+    const auto bstar = ReadImpliedDecimal(Field(line1, 54, 61));
+    const auto incl = ReadDecimal(Field(line2, kInclinationField));
+    const auto raan = ReadDecimal(Field(line2, kRaanField));
+    const auto ecc = ReadAssumedDecimal(Field(line2, kEccentricityField));
+    const auto argp = ReadDecimal(Field(line2, kArgPerigeeField));
+    const auto ma = ReadDecimal(Field(line2, kMeanAnomalyField));
+    const auto n = ReadDecimal(Field(line2, kMeanMotionField));
     if (!epochDay || !ndot || !nddot || !bstar || !incl || !raan || !ecc || !argp || !ma || !n) return std::nullopt;
     e.epochDay = *epochDay;
     e.meanMotionDot = *ndot;

@@ -712,6 +712,7 @@ TEST_F(OptionsTest, MistakesAreUsageErrorsNamingTheOption) {
         {"--real-time --seconds 5 " + file, "--real-time excludes --seconds"},
         {"--from 2024-01-01T00:00:00Z --to 2024-01-01T00:00:01Z --real-time " + file, "--from excludes --real-time"},
         {"--json=1 " + file, "--json takes no value"},
+        {"--form --refit " + file, "--form excludes --refit"},
         {"--hours 1 --hours 2 " + file, "--hours is given twice"},
         {"--hou 1 " + file, "unknown option '--hou'"},
         {file + " " + file, "one FILE only"},

@@ -2,7 +2,9 @@
 // Mean-elements messages for the tests: the same records written in each of the four
 // forms as the public catalogs write them, with EPOCH and RA_OF_ASC_NODE swapped in.
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "omm/omm_record.h"
@@ -97,5 +99,79 @@ inline std::string MessageIn(omm::OmmForm form, const std::vector<OmmValues>& re
 
 inline const omm::OmmForm kAllForms[] = {omm::OmmForm::Json, omm::OmmForm::Csv, omm::OmmForm::Xml,
                                          omm::OmmForm::Kvn};
+
+// A record as its fields in the order they are written, for messages of any content.
+using OmmFields = std::vector<std::pair<std::string, std::string>>;
+
+// JSON writes a value that is a number as a number, with the 0 that JSON requires before a
+// leading point ("-.00000275" is -0.00000275); other values as strings.
+inline std::string JsonValue(const std::string& value) {
+    char* end = nullptr;
+    std::strtod(value.c_str(), &end);
+    const bool number = !value.empty() && *end == '\0' && value.find_first_not_of("0123456789.-+eE") == std::string::npos;
+    if (!number) return "\"" + value + "\"";
+    if (value[0] == '.') return "0" + value;
+    if (value.rfind("-.", 0) == 0) return "-0" + value.substr(1);
+    return value;
+}
+
+// The records in the form: JSON numbers where a value is one, CSV under a header of the
+// first record's names, XML with the metadata, the mean elements and the rest each in its
+// block, KVN with the angles' units.
+inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& records) {
+    const auto isMetadata = [](const std::string& name) { return name == "OBJECT_NAME" || name == "OBJECT_ID"; };
+    const auto isMeanElement = [](const std::string& name) {
+        for (const char* mean : {"EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+                                 "ARG_OF_PERICENTER", "MEAN_ANOMALY"}) {
+            if (name == mean) return true;
+        }
+        return false;
+    };
+    std::string text;
+    switch (form) {
+        case omm::OmmForm::Json:
+            for (const OmmFields& record : records) {
+                text += text.empty() ? "[\n  {" : ",\n  {";
+                for (std::size_t i = 0; i < record.size(); ++i) {
+                    text += (i == 0 ? "\n    \"" : ",\n    \"") + record[i].first + "\": " + JsonValue(record[i].second);
+                }
+                text += "\n  }";
+            }
+            return text + "\n]\n";
+        case omm::OmmForm::Csv:
+            for (std::size_t i = 0; i < records.front().size(); ++i) text += (i ? "," : "") + records.front()[i].first;
+            text += "\r\n";
+            for (const OmmFields& record : records) {
+                for (std::size_t i = 0; i < record.size(); ++i) text += (i ? "," : "") + record[i].second;
+                text += "\r\n";
+            }
+            return text;
+        case omm::OmmForm::Xml: {
+            text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ndm>\n";
+            for (const OmmFields& record : records) {
+                std::string blocks[3];
+                for (const auto& [name, value] : record) {
+                    blocks[isMetadata(name) ? 0 : isMeanElement(name) ? 1 : 2] += "<" + name + ">" + value + "</" + name + ">";
+                }
+                text += "<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\"><header/><body><segment><metadata>" + blocks[0] +
+                        "</metadata><data><meanElements>" + blocks[1] + "</meanElements><tleParameters>" + blocks[2] +
+                        "</tleParameters></data></segment></body></omm>\n";
+            }
+            return text + "</ndm>\n";
+        }
+        case omm::OmmForm::Kvn:
+            for (const OmmFields& record : records) {
+                text += "CCSDS_OMM_VERS = 2.0\n";
+                for (const auto& [name, value] : record) {
+                    const bool angle = name == "INCLINATION" || name == "RA_OF_ASC_NODE" || name == "ARG_OF_PERICENTER" ||
+                                       name == "MEAN_ANOMALY";
+                    text += name + " = " + value + (angle ? " [deg]" : "") + "\n";
+                }
+                text += "\n";
+            }
+            return text;
+    }
+    return text;
+}
 
 }  // namespace velmora::testing

@@ -455,8 +455,10 @@ TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
         SCOPED_TRACE(std::string(c.raan) + " + " + std::to_string(c.seconds) + " s");
         ShiftPlan plan;
         plan.shiftSeconds = c.seconds;
-        EXPECT_EQ(ShiftRecord(RecordValues{"2024-01-17T03:44:17", c.raan, std::nullopt, std::nullopt}, plan).raan,
-                  c.moved);
+        RecordValues values;
+        values.epoch = "2024-01-17T03:44:17";
+        values.raan = c.raan;
+        EXPECT_EQ(ShiftRecord(values, plan).raan, c.moved);
     }
 }
 }  // namespace

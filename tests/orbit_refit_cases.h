@@ -3,12 +3,12 @@
 // plain shift (velmora's own) and the writing of the refitted fields into the lines.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/set_shift.h"
 #include "core/tle_checksum.h"
 #include "orbit/refit.h"
+#include "orbit/set_refit.h"
 
 namespace velmora::orbit::testing {
 
@@ -55,6 +55,29 @@ inline const RefitSet kDeepSpaceSets[] = {
      "2 60457  51.8123 233.4567 9648765  15.4321 179.8765  0.09534567    41"},
 };
 
+// Near-Earth sets: the plain shift is exact for them, and is kept.
+inline const RefitSet kNearEarthSets[] = {
+    {"space station", "1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992",
+     "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"},
+    {"sun-synchronous", "1 43013U 17073A   24100.12345678  .00000123  00000-0  56789-4 0  9997",
+     "2 43013  98.7123  12.3456 0001234  90.1234 269.9876 14.19512345345670"},
+    {"6.45 rev/day, just inside the near-Earth band",
+     "1 41019U 15062A   24050.25000000  .00000010  00000-0  00000+0 0  9997",
+     "2 41019  55.0123 100.2345 0100123  45.6789 315.4321  6.45123456 65437"},
+};
+
+// A geostationary set whose inclination (0.0008 deg) is far below SDP4's lunar-solar
+// inclination periodic: at some new epochs no set reaches the target's orbit plane
+// (10800 s: none as written comes closer than the plain shift; -25200 s: a nearer one does).
+inline const RefitSet kOutOfReach = {"geostationary, inclination 0.0008 deg",
+                                     "1 56123U 23088A   25012.87654321  .00000089  00000-0  00000+0 0  9990",
+                                     "2 56123   0.0008 301.5432 0000150  12.3456 200.9876  1.00273812  4563"};
+
+// A deep-space set that does not propagate at its own epoch (mean motion 0.00001 rev/day).
+inline const RefitSet kFailsAtEpoch = {"fails at its epoch",
+                                       "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
+                                       "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521"};
+
 // Minutes, hours and days, both ways.
 inline const std::int64_t kDelaysSeconds[] = {600, -2400, 10800, -25200, 172800, -777600};
 
@@ -78,21 +101,9 @@ inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
     return shifted;
 }
 
-// Line 2 with the refitted fields written in, right-aligned in their columns as an
-// element set prints them; the eccentricity without its decimal point.
+// Line 2 with the refitted fields written in, as velmora-cli writes them.
 inline std::string WriteFields(std::string line2, const WrittenFields& f) {
-    const auto put = [&](std::size_t firstColumn, std::size_t width, const std::string& text) {
-        line2.replace(firstColumn - 1, width, std::string(width - text.size(), ' ') + text);
-    };
-    put(9, 8, FixedDecimal(f.inclination, 4));
-    put(18, 8, FixedDecimal(f.raan, 4));
-    char eccentricity[8];
-    std::snprintf(eccentricity, sizeof eccentricity, "%07lld", static_cast<long long>(f.eccentricity));
-    put(27, 7, eccentricity);
-    put(35, 8, FixedDecimal(f.argPerigee, 4));
-    put(44, 8, FixedDecimal(f.meanAnomaly, 4));
-    put(53, 11, FixedDecimal(f.meanMotion, 8));
-    FixChecksum(line2.data(), line2.size());
+    WriteLine2Fields(line2.data(), line2.size(), f);
     return line2;
 }
 

@@ -2,8 +2,12 @@
 // that shares no code with the refit. Each case is six lines:
 //   # name | delay s | outcome | plain shift m | written m | resolution m
 //   original line 1, original line 2, delay in seconds, written line 1, written line 2
+// With --sets it prints the table itself instead, for a judge of velmora-cli --refit:
+//   # delays: 600 -2400 ...
+//   then each set as a catalog holds it: its name as the title, line 1, line 2
 
 #include <cstdio>
+#include <string>
 
 #include "orbit_refit_cases.h"
 
@@ -24,9 +28,16 @@ const char* Name(velmora::orbit::RefitOutcome outcome) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace velmora::orbit;
     using namespace velmora::orbit::testing;
+    if (argc == 2 && std::string(argv[1]) == "--sets") {
+        std::printf("# delays:");
+        for (const std::int64_t delay : kDelaysSeconds) std::printf(" %lld", static_cast<long long>(delay));
+        std::printf("\n");
+        for (const RefitSet& set : kDeepSpaceSets) std::printf("%s\n%s\n%s\n", set.name, set.line1, set.line2);
+        return 0;
+    }
     for (const RefitSet& set : kDeepSpaceSets) {
         for (const std::int64_t delay : kDelaysSeconds) {
             const Lines original{set.line1, set.line2};

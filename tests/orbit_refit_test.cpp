@@ -79,16 +79,7 @@ TEST(RefitShiftedSet, DeepSpaceSetsLandWhereTheDelayedLaunchReleasesThem) {
 // no set is touched; the distance it leaves (the RAAN's last digit and the epoch's) is
 // measured only when asked for.
 TEST(RefitShiftedSet, LeavesNearEarthSetsToThePlainShift) {
-    const testing::RefitSet nearEarth[] = {
-        {"space station", "1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992",
-         "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"},
-        {"sun-synchronous", "1 43013U 17073A   24100.12345678  .00000123  00000-0  56789-4 0  9997",
-         "2 43013  98.7123  12.3456 0001234  90.1234 269.9876 14.19512345345670"},
-        {"6.45 rev/day, just inside the near-Earth band",
-         "1 41019U 15062A   24050.25000000  .00000010  00000-0  00000+0 0  9997",
-         "2 41019  55.0123 100.2345 0100123  45.6789 315.4321  6.45123456 65437"},
-    };
-    for (const testing::RefitSet& set : nearEarth) {
+    for (const testing::RefitSet& set : testing::kNearEarthSets) {
         SCOPED_TRACE(set.name);
         const Shifted s = Shift(set.line1, set.line2, 86400 + 3600);
         ASSERT_FALSE(IsDeepSpace(s.plainElements));
@@ -116,18 +107,14 @@ struct FallbackCase {
     const char* reasonHas;
 };
 
-// A geostationary set whose inclination (0.0008 deg) is far below SDP4's lunar-solar
-// inclination periodic: at some new epochs no set reaches the target's orbit plane.
-constexpr const char* kFlatLine1 = "1 56123U 23088A   25012.87654321  .00000089  00000-0  00000+0 0  9990";
-constexpr const char* kFlatLine2 = "2 56123   0.0008 301.5432 0000150  12.3456 200.9876  1.00273812  4563";
+const char* const kFlatLine1 = testing::kOutOfReach.line1;
+const char* const kFlatLine2 = testing::kOutOfReach.line2;
 
 const FallbackCase kFallbacks[] = {
     {"no delay: the plain shift already lies within the resolution", testing::kDeepSpaceSets[3].line1,
      testing::kDeepSpaceSets[3].line2, 0, FieldDecimals{}, RefitOutcome::WithinResolution, ""},
-    {"the original set fails at its own epoch (mean motion 0.00001 rev/day)",
-     "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
-     "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521", 3600, FieldDecimals{},
-     RefitOutcome::OriginalFails, "perturbed eccentricity"},
+    {"the original set fails at its own epoch (mean motion 0.00001 rev/day)", testing::kFailsAtEpoch.line1,
+     testing::kFailsAtEpoch.line2, 3600, FieldDecimals{}, RefitOutcome::OriginalFails, "perturbed eccentricity"},
     {"out of reach, and the nearest set as written lies farther than the plain shift", kFlatLine1, kFlatLine2, 10800,
      FieldDecimals{}, RefitOutcome::NotImproved, "the plain shift"},
     {"decimals no double can carry exactly", testing::kDeepSpaceSets[3].line1, testing::kDeepSpaceSets[3].line2, 3600,
@@ -161,6 +148,60 @@ TEST(RefitShiftedSet, WritesTheNearestSetWhenTheTargetIsOutOfReach) {
     EXPECT_LT(r.writtenDistanceM, r.plainDistanceM / 2);
 }
 
+// The refit of a set in its text: line 2 is rewritten only when the refit comes closer,
+// and then only in the six fields and column 69; every set kept as the plain shift wrote
+// it that is deep space says why.
+TEST(RefitShiftedLines, RewritesLine2OnlyWhenItComesCloser) {
+    const testing::RefitSet& geostationary = testing::kDeepSpaceSets[3];
+    const char* const kIss1 = "1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992";
+    const char* const kIss2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
+    std::string unreadable1 = geostationary.line1;
+    unreadable1.replace(53, 8, " 1x000-3");  // the drag term
+    const struct {
+        const char* name;
+        std::string line1, line2;
+        std::int64_t delay;
+        NearEarthDistance nearEarth;
+        bool refitted;
+        const char* warningStart;  // "" for none
+        bool distances;            // measured
+    } kCases[] = {
+        {"near-Earth", kIss1, kIss2, 10800, NearEarthDistance::Skip, false, "", false},
+        {"near-Earth, measured", kIss1, kIss2, 10800, NearEarthDistance::Measure, false, "", true},
+        {"geostationary", geostationary.line1, geostationary.line2, 10800, NearEarthDistance::Skip, true, "", true},
+        {"out of reach, refitted nearer", kFlatLine1, kFlatLine2, -25200, NearEarthDistance::Skip, true,
+         "refitted to ", true},
+        {"out of reach, not improved", kFlatLine1, kFlatLine2, 10800, NearEarthDistance::Skip, false,
+         "not refitted, the plain shift is kept (", true},
+        {"the original fails at its epoch", kFallbacks[1].line1, kFallbacks[1].line2, 3600, NearEarthDistance::Skip,
+         false, "not refitted, the plain shift is kept: the original set does not propagate", false},
+        {"a drag term that is no number", unreadable1, geostationary.line2, 10800, NearEarthDistance::Skip, false,
+         "not refitted, the plain shift is kept: a field that the propagator reads", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Lines plain = PlainShift({c.line1, c.line2}, c.delay);
+        std::string line2 = plain.line2;
+        const SetRefit r = RefitShiftedLines({c.line1, c.line2, plain.line1, line2.data(), line2.size()}, c.delay,
+                                             c.nearEarth);
+        EXPECT_EQ(r.refitted, c.refitted);
+        EXPECT_EQ(r.warning.rfind(c.warningStart, 0), 0u) << r.warning;
+        EXPECT_EQ(r.warning.empty(), *c.warningStart == '\0') << r.warning;
+        EXPECT_EQ(std::isfinite(r.plainDistanceM), c.distances);
+        if (!c.refitted) {
+            EXPECT_EQ(line2, plain.line2);
+            if (c.distances) EXPECT_EQ(r.writtenDistanceM, r.plainDistanceM);
+            else EXPECT_TRUE(std::isnan(r.writtenDistanceM));
+            continue;
+        }
+        EXPECT_LT(r.writtenDistanceM, r.plainDistanceM);
+        EXPECT_EQ(line2.substr(0, 8), plain.line2.substr(0, 8));
+        EXPECT_EQ(line2.substr(63, 5), plain.line2.substr(63, 5));
+        EXPECT_NE(line2.substr(8, 55), plain.line2.substr(8, 55));
+        EXPECT_EQ(StoredChecksum(line2), ExpectedChecksum(line2));
+    }
+}
+
 // More decimals (as a mean-elements message may carry) bring the written set closer.
 TEST(RefitShiftedSet, HonoursTheDecimalsTheFieldsAreWrittenWith) {
     const testing::RefitSet& set = testing::kDeepSpaceSets[3];  // geostationary
@@ -175,6 +216,53 @@ TEST(RefitShiftedSet, HonoursTheDecimalsTheFieldsAreWrittenWith) {
     EXPECT_NEAR(p.state.positionKm[0], target[0], 1e-5);
     EXPECT_NEAR(p.state.positionKm[1], target[1], 1e-5);
     EXPECT_NEAR(p.state.positionKm[2], target[2], 1e-5);
+}
+
+// The fields land in their columns as an element set prints them (blanks before the
+// angles and before a mean motion below 10, zeros before the eccentricity's digits), and
+// column 69 follows the new digits; what lies past column 69 stays, and a line trimmed to
+// 68 columns stays so.
+TEST(WriteLine2Fields, WritesEachFieldRightAlignedThenTheChecksum) {
+    const std::string line2 = testing::kDeepSpaceSets[4].line2;  // "2 56123   0.0300 301.5432 ... 4568"
+    const struct {
+        const char* name;
+        std::string line2;
+        WrittenFields fields;
+        std::string expected;
+    } kCases[] = {
+        {"small values", line2, {55000, 0, 7, 3599999, 100000, 100271234},
+         "2 56123   5.5000   0.0000 0000007 359.9999  10.0000  1.00271234  4565"},
+        {"the largest values the columns hold", line2, {1800000, 3599999, 9999999, 1, 1234567, 9999999999},
+         "2 56123 180.0000 359.9999 9999999   0.0001 123.4567 99.99999999  4568"},
+        {"text after column 69", line2 + " tail", {55000, 0, 7, 3599999, 100000, 100271234},
+         "2 56123   5.5000   0.0000 0000007 359.9999  10.0000  1.00271234  4565 tail"},
+        {"no column 69", line2.substr(0, 68), {55000, 0, 7, 3599999, 100000, 100271234},
+         "2 56123   5.5000   0.0000 0000007 359.9999  10.0000  1.00271234  456"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string written = c.line2;
+        WriteLine2Fields(written.data(), written.size(), c.fields);
+        EXPECT_EQ(written, c.expected);
+    }
+}
+
+// A mean-elements record's fitted values as its element-set lines carry them.
+TEST(ToElementSetDecimals, RoundsHalfUpWrapsAnglesAndKeepsTheColumnsLimits) {
+    const FieldDecimals fine{6, 8, 10, 5, 4, 12, 100.0};
+    const WrittenFields rounded = ToElementSetDecimals({51641650, 35999995000, 67034999, 13053605, 3250288, 15721253914999},
+                                                       fine);
+    EXPECT_EQ(rounded.inclination, 516417);     // 51.641650 -> 51.6417: a half goes up
+    EXPECT_EQ(rounded.raan, 0);                 // 359.99995000 -> 360.0000 is 0.0000
+    EXPECT_EQ(rounded.eccentricity, 67035);     // 0.0067034999 -> 0.0067035
+    EXPECT_EQ(rounded.argPerigee, 1305361);     // 130.53605 -> 130.5361
+    EXPECT_EQ(rounded.meanAnomaly, 3250288);    // already four decimals
+    EXPECT_EQ(rounded.meanMotion, 1572125391);  // 15.721253914999 -> 15.72125391
+
+    const WrittenFields limits = ToElementSetDecimals({1800000, 0, 99999999, 0, 0, 999999999999}, {5, 4, 8, 4, 4, 10});
+    EXPECT_EQ(limits.inclination, 180000);      // 18.00000 -> 18.0000
+    EXPECT_EQ(limits.eccentricity, 9999999);    // 0.99999999 would round to 1.0000000: seven nines
+    EXPECT_EQ(limits.meanMotion, 9999999999);   // 99.9999999999 would round to 100.00000000
 }
 
 TEST(FixedDecimal, WritesTheCountsDigitsWithItsPoint) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows that velmora-cli.exe under Wine writes the same bytes as the Linux velmora-cli:
 # every mode of packaging/same_conversions.sh (LF and CRLF catalogs, --json, --all),
-# then the desktop's --form conversion, checksums, standard input, an OMM message, and
-# input and output files with non-ASCII names. Needs WINEPREFIX set up by windows.sh.
+# then the desktop's --form conversion, checksums, standard input, an OMM message, the
+# refit of a deep-space set and of a record, and input and output files with non-ASCII
+# names. Needs WINEPREFIX set up by windows.sh.
 #   packaging/windows/same_cli_output.sh LINUX-VELMORA-CLI VELMORA-CLI.EXE
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 LINUX-VELMORA-CLI VELMORA-CLI.EXE" >&2; exit 2; }
@@ -42,6 +43,16 @@ for n, (epoch, raan) in enumerate((("2024-02-13T23:31:30.123456", 24.7538), ("20
                    '"BSTAR": 0.00016538, "MEAN_MOTION_DOT": 0.00020137, "MEAN_MOTION_DDOT": 0}' % (n, epoch, raan, 25544 + n))
 with open(f"{work}/omm.json", "w") as out:
     out.write("[" + ",\n".join(records) + "]\n")
+# A geostationary set, and the same satellite as a record, for --refit.
+geo1 = "1 55841U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996"
+geo2 = "2 55841   0.0512  85.1234 0001987 301.2345 150.1234  1.00271234 12345"
+with open(f"{work}/deep-space.tle", "w", newline="") as out:
+    out.write(f"GEO\r\n{geo1}\r\n{geo2}\r\n")
+with open(f"{work}/deep-space.kvn", "w") as out:
+    out.write("CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = GEO\nNORAD_CAT_ID = 55841\nEPOCH = 2024-07-19T08:01:36.969024\n"
+              "MEAN_MOTION = 1.00271234 [rev/day]\nECCENTRICITY = .0001987\nINCLINATION = 0.0512 [deg]\n"
+              "RA_OF_ASC_NODE = 85.1234 [deg]\nARG_OF_PERICENTER = 301.2345 [deg]\nMEAN_ANOMALY = 150.1234 [deg]\n"
+              f"BSTAR = 0\nMEAN_MOTION_DOT = -.00000275\nTLE_LINE1 = {geo1}\nTLE_LINE2 = {geo2}\n")
 PY
 non_ascii="$work/Bahnelemente-Spätzle-衛星.tle"
 cp "$work/crlf.tle" "$non_ascii"
@@ -57,6 +68,9 @@ same --check "$work/bad-checksums.tle"
 same --fix-checksums --form "$work/bad-checksums.tle"
 same --from 2024-02-13T23:31:30Z --to 2024-02-14T01:02:03.5Z --json "$work/omm.json"
 same --hours -25 --format json "$work/omm.json"
+# The refit's fit and rounding give the same digits under Windows.
+same --refit --hours 3 "$work/deep-space.tle"
+same --refit --hours 3 "$work/deep-space.kvn"
 same --hours 1 "$work/missing.tle"
 same --hours x "$work/lf.tle"
 same --version
