@@ -12,8 +12,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: velmora-cli [--hours H] [--minutes M] [--seconds S | --from T0 --to T1]\n"
-    "         [--now UTC | --real-time] [--form] [--fix-checksums] [--check]\n"
-    "         [--refit] [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n";
+    "         [--now UTC | --real-time] [--refit] [--form] [--fix-checksums]\n"
+    "         [--check] [--format tle|json|csv|xml|kvn] [--json] [-o OUT] FILE|-\n";
 constexpr char kTryHelp[] = "Try 'velmora-cli --help' for more information.\n";
 
 // Every line within 80 columns.
