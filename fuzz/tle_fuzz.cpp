@@ -67,9 +67,11 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
         // The split takes at most 100 characters for a title or line 1.
         if (set.title.size() > kMaxLinePieceLength || set.line1.size() + set.line1End.size() > kMaxLinePieceLength) continue;
 
+        // The form gets the set with line 2's line end: a carriage return ending the text
+        // would be read as the end of line 2, where the catalog had it as its column.
         ConversionState state;
         SilentForm form;
-        state.m_strOriginalTle = (set.title.empty() ? "\n" : "") + std::string(set.Text());
+        state.m_strOriginalTle = (set.title.empty() ? "\n" : "") + std::string(set.Text()) + std::string(set.line2End);
         state.m_bTleLoaded = 1;
         state.m_nSeconds = static_cast<std::int32_t>(shiftSeconds);
         try {
@@ -78,9 +80,10 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
             std::abort();  // every catalog set is long enough for the split
         }
         if (fixChecksums) FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
-        const std::string expected = state.m_strModifiedTle.substr(set.title.empty() ? 1 : 0) +
-                                     std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
-        if (adjusted != expected) std::abort();
+        // The form writes its pieces (line 2 up to column 69); the rest of the text stays.
+        const std::string expected = (state.m_strModifiedTle + state.m_strOriginalTle.substr(state.m_strModifiedTle.size()))
+                                         .substr(set.title.empty() ? 1 : 0);
+        if (adjusted + std::string(set.line2End) != expected) std::abort();
     }
 }
 
