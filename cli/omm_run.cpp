@@ -34,7 +34,7 @@ omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
     return plan;
 }
 
-int MoveMessage(omm::OmmForm form, const std::string& text, const RunInput& input, const CliOptions& options,
+int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, const CliOptions& options,
                 ErrorStream& err, const UtcTimeSource& clock) {
     const std::string& name = input.DisplayName();
     const omm::ShiftPlan plan = PlanOf(options, clock);
@@ -86,7 +86,7 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
         if (!form) return std::nullopt;
     }
-    const std::string text = input.ReadWhole(kMaxMessageBytes, kMessageKind);
+    std::string text = input.ReadWhole(kMaxMessageBytes, kMessageKind);
     return MoveMessage(*form, text, input, options, err, clock);
 }
 

@@ -46,10 +46,11 @@ struct RecordProblem {
     std::string message;
 };
 
-// An edit of only the bytes that change: an EPOCH moved by an hour keeps its date, its
-// seconds and its fraction, and the new bytes then fit in the edit itself.
-void AddEdit(std::string_view original, std::string_view replacement, std::size_t offset,
-             std::vector<ValueEdit>& edits) {
+// Replaces only the bytes that change: an EPOCH moved by an hour keeps its date, its
+// seconds and its fraction. New bytes as many as the old are written into the text
+// itself; the rest become an edit.
+void Replace(std::string& text, const ValueSpan& span, std::string_view replacement, std::vector<ValueEdit>& edits) {
+    const std::string_view original = span.In(text);
     const std::size_t shorter = std::min(original.size(), replacement.size());
     std::size_t same = 0;
     while (same < shorter && original[same] == replacement[same]) ++same;
@@ -58,15 +59,19 @@ void AddEdit(std::string_view original, std::string_view replacement, std::size_
            original[original.size() - 1 - sameEnd] == replacement[replacement.size() - 1 - sameEnd]) {
         ++sameEnd;
     }
-    if (same + sameEnd == original.size() && same + sameEnd == replacement.size()) return;
-    edits.push_back(ValueEdit{offset + same, original.size() - same - sameEnd,
-                              std::string(replacement.substr(same, replacement.size() - same - sameEnd))});
+    const std::string_view changed = replacement.substr(same, replacement.size() - same - sameEnd);
+    const std::size_t length = original.size() - same - sameEnd;
+    if (changed.size() == length) {
+        std::copy(changed.begin(), changed.end(), text.begin() + static_cast<std::ptrdiff_t>(span.offset + same));
+    } else {
+        edits.push_back(ValueEdit{span.offset + same, length, std::string(changed)});
+    }
 }
 
-// The edits of one record moved, in the order of the text: within a record the fields
-// may come in any order.
-void AddEdits(std::string_view text, const OmmRecord& record, const ShiftedValues& shifted,
-              std::vector<ValueEdit>& edits) {
+// The values of one record moved, in the order of the text (within a record the fields
+// may come in any order), so that the edits stay in that order.
+void ReplaceValues(std::string& text, const OmmRecord& record, const ShiftedValues& shifted,
+                   std::vector<ValueEdit>& edits) {
     std::array<std::pair<ValueSpan, const std::string*>, 9> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};
@@ -82,12 +87,12 @@ void AddEdits(std::string_view text, const OmmRecord& record, const ShiftedValue
         values[count++] = {*record.meanAnomaly, &shifted.fitted->meanAnomaly};
         values[count++] = {*record.meanMotion, &shifted.fitted->meanMotion};
     }
-    std::sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const auto& a, const auto& b) { return a.first.offset < b.first.offset; });
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& [span, replacement] = values[i];
-        AddEdit(span.In(text), *replacement, span.offset, edits);
+    for (std::size_t i = 1; i < count; ++i) {  // an insertion sort of at most nine
+        for (std::size_t j = i; j > 0 && values[j].first.offset < values[j - 1].first.offset; --j) {
+            std::swap(values[j], values[j - 1]);
+        }
     }
+    for (std::size_t i = 0; i < count; ++i) Replace(text, values[i].first, *values[i].second, edits);
 }
 
 }  // namespace
@@ -99,11 +104,8 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
     return name + ")";
 }
 
-DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPlan& plan, bool summarize) {
+DocumentShift ShiftDocument(OmmForm form, std::string& text, const ShiftPlan& plan, bool summarize) {
     DocumentShift shift;
-    // A catalog has an edit every 250 bytes or so: the list then never moves, and what is
-    // reserved and never written costs nothing.
-    shift.edits.reserve(text.size() / 128);
     std::vector<RecordProblem> problems;
     std::vector<RecordProblem> warnings;
     std::size_t number = 0;
@@ -122,7 +124,7 @@ DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPl
                                                   std::string(record.epoch->In(text)),
                                                   std::string(record.raan->In(text)), *shifted});
         }
-        AddEdits(text, record, *shifted, shift.edits);
+        ReplaceValues(text, record, *shifted, shift.edits);
     });
     // Problems and warnings come in the order of the text: its lines are counted once for each.
     const auto name = [&text](const std::vector<RecordProblem>& list, std::vector<std::string>& named) {

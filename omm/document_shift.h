@@ -22,8 +22,8 @@ struct RecordSummary {
     ShiftedValues shifted;
 };
 
-// One value to replace: where its bytes lie in the text, how many there are, and its new
-// bytes.
+// A value whose new bytes are not as many as the old: where its bytes lie in the text,
+// how many there are, and its new bytes.
 struct ValueEdit {
     std::size_t offset = 0;
     std::size_t length = 0;
@@ -57,9 +57,12 @@ struct DocumentShift {
 std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t line);
 
 // Reads the message and moves every record as it is read; throws OmmFormatError when
-// the text is not well formed or holds no record. A record without EPOCH or
-// RA_OF_ASC_NODE, or with a value that cannot be moved, is named in `problems` and
-// nothing is adjusted. With `summarize`, `records` holds a summary of every record moved.
-DocumentShift ShiftDocument(OmmForm form, const std::string& text, const ShiftPlan& plan, bool summarize = false);
+// the text is not well formed or holds no record. A new value as long as the old is
+// written into `text` at once, the others are kept in `edits`: the adjusted text is
+// `text` with its edits (ForEachFragment). A record without EPOCH or RA_OF_ASC_NODE, or
+// with a value that cannot be moved, is named in `problems`, and then `text` is part
+// moved and not to be written. With `summarize`, `records` holds a summary of every
+// record moved.
+DocumentShift ShiftDocument(OmmForm form, std::string& text, const ShiftPlan& plan, bool summarize = false);
 
 }  // namespace velmora::omm

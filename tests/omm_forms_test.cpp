@@ -28,10 +28,11 @@ using testing::OmmValues;
 std::string Moved(OmmForm form, const std::string& text, std::int64_t seconds) {
     ShiftPlan plan;
     plan.shiftSeconds = seconds;
-    const DocumentShift shift = ShiftDocument(form, text, plan);
+    std::string moved = text;
+    const DocumentShift shift = ShiftDocument(form, moved, plan);
     std::string problems;
     for (const std::string& problem : shift.problems) problems += problem + "\n";
-    return problems.empty() ? shift.Adjusted(text) : "refused: " + problems;
+    return problems.empty() ? shift.Adjusted(moved) : "refused: " + problems;
 }
 
 // The element set moved by the element-set conversion: its year, epoch and RAAN fields.

@@ -23,10 +23,11 @@ std::string Moved(const std::string& text, std::int64_t seconds) {
     ShiftPlan plan;
     plan.shiftSeconds = seconds;
     try {
-        const DocumentShift shift = ShiftDocument(OmmForm::Json, text, plan);
+        std::string moved = text;
+        const DocumentShift shift = ShiftDocument(OmmForm::Json, moved, plan);
         std::string problems;
         for (const std::string& problem : shift.problems) problems += problem + "\n";
-        return problems.empty() ? shift.Adjusted(text) : "refused: " + problems;
+        return problems.empty() ? shift.Adjusted(moved) : "refused: " + problems;
     } catch (const OmmFormatError& error) {
         return std::string("not well formed: ") + error.what();
     }
