@@ -6,9 +6,9 @@
 #include "cli/json_report.h"
 #include "core/fixed_format.h"
 #include "core/tle_checksum.h"
-#include "form/tle_conversion.h"
 #include "core/tle_layout.h"
 #include "files/file_reading.h"
+#include "form/tle_conversion.h"
 
 namespace velmora::cli {
 namespace {

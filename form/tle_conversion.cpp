@@ -1,9 +1,9 @@
 #include "form/tle_conversion.h"
 
 #include "core/epoch_text.h"
-#include "form/clock_reading.h"
 #include "core/fixed_format.h"
 #include "core/tle_layout.h"
+#include "form/clock_reading.h"
 
 namespace velmora {
 namespace {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/set_shift.h"
 #include "form/conversion_form.h"
 #include "form/conversion_state.h"
-#include "core/set_shift.h"
 
 namespace velmora {
 

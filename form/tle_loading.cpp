@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "form/tle_conversion.h"
-#include "form/file_dialogs.h"
 #include "files/file_errors.h"
 #include "files/file_reading.h"
+#include "form/file_dialogs.h"
+#include "form/tle_conversion.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 #include "form/tle_saving.h"
 
-#include "form/file_dialogs.h"
 #include "files/file_errors.h"
+#include "form/file_dialogs.h"
 
 namespace velmora {
 

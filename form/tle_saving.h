@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/output_file.h"
 #include "form/conversion_form.h"
 #include "form/conversion_state.h"
-#include "files/output_file.h"
 
 namespace velmora {
 

@@ -11,10 +11,10 @@
 
 #include "core/catalog.h"
 #include "core/catalog_conversion.h"
-#include "form/clock_reading.h"
 #include "core/tle_checksum.h"
-#include "form/tle_conversion.h"
 #include "core/tle_layout.h"
+#include "form/clock_reading.h"
+#include "form/tle_conversion.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // written with the decimals the record gave them, and its element-set lines made to agree.
 
 #include "core/calendar.h"
-#include "orbit/refit.h"
 #include "omm/record_shift.h"
+#include "orbit/refit.h"
 
 namespace velmora::omm {
 

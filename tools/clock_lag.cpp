@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/clock_tool_bar.h"
 #include "ui/app_ids.h"
+#include "ui/clock_tool_bar.h"
 
 namespace {
 
