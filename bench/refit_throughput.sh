@@ -45,20 +45,7 @@ with open(path, "w") as out:
 PY
 }
 
-# The clock is read by bash itself, so no process start of its own is timed.
-median() {  # command...: median wall time in seconds over $runs runs
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=${EPOCHREALTIME/,/.}
-    "$@" >/dev/null
-    end=${EPOCHREALTIME/,/.}
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+source bench/median.sh
 
 for kind in near deep; do
   count=$near label="near-Earth"
