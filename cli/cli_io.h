@@ -2,21 +2,20 @@
 // Where a run of velmora-cli reads and writes: FILE or standard input, and OUT or
 // standard output through an OutputFile, which never leaves a half-written file.
 //
-// How input is read. A mean-elements message (JSON, CSV, XML or KVN, at most
-// kMaxMessageBytes) and the text of --form (at most kMaxElementSetFileBytes, as the desktop
-// loads it) are read whole into memory, from a file, a pipe or standard input alike, and
-// parsed once: every record is checked before a byte is written, and the output is that
-// text written out between its edited values. Element sets stream instead, a block at a
-// time, in a few MiB whatever the catalog's size. Measured on a JSON catalog of 30,000
-// records (15.7 MB, median of 15 runs, the same output from each), reading in parts on
-// threads through 64 KiB windows read at offsets took 48 ms, one part through those
-// windows 44 ms, one pass over the whole text 42 ms. Where the first touch of each fresh
-// 4 KiB page of memory is slow (about 20 us on the virtual machine we develop on), the
-// windows and mapping as shipped took 92 ms against 240 ms for this plain read (under
-// load), but a mapped file truncated while it was read killed the run with SIGBUS; the
-// plain read takes 1.22-1.26 times as long as reading the file, checking it with RapidJSON
-// and writing it out (bench/omm_throughput.sh).
-// A regular file is compared before and after the read, and refused if it changed.
+// How input is read. A mean-elements message (JSON, CSV, XML or KVN, up to
+// kMaxMessageBytes) and the text of --form (up to kMaxElementSetFileBytes, as the desktop
+// loads it) are read whole, from a file, a pipe or standard input alike, and parsed once:
+// every record is checked before a byte is written, and moved values are written into
+// the text, which is then written out. Element sets stream instead, a block at a time,
+// in a few MiB whatever the catalog's size. On a 30,000-record JSON catalog (15.7 MB, two
+// cores) reading in parts on threads took 48 ms, one part through 64 KiB windows 44 ms,
+// one pass over the whole text 42 ms: the parts and windows were dropped, and so was
+// memory mapping, which ended a run with SIGBUS when the file was cut short meanwhile. On
+// virtual machines whose first touch of a fresh page is slow (about 20 us), touching the
+// text dominates, as it does for the floor of reading the file, checking it with
+// RapidJSON and writing it out: a run takes 1.24 times as long as that floor
+// (bench/omm_throughput.sh). A regular file is compared before and after the read, and
+// refused if it changed.
 
 #include <algorithm>
 #include <cstdint>
