@@ -19,11 +19,13 @@ struct CliRun {
 
 class CliRunner : public ::testing::Test {
 protected:
-    // `arguments` are already shell-quoted; `input` goes to standard input.
-    CliRun Cli(const std::string& arguments, const std::string& input = "") {
+    // `arguments` are already shell-quoted; `input` goes to standard input, piped in when
+    // `pipe` is set, else redirected from a file.
+    CliRun Cli(const std::string& arguments, const std::string& input = "", bool pipe = false) {
         const std::string in = folder.Write("stdin", input);
-        const std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + arguments + " < '" + in + "' > '" +
-                                    folder.Path("stdout") + "' 2> '" + folder.Path("stderr") + "'";
+        const std::string program = std::string("'") + VELMORA_CLI_PATH + "' " + arguments;
+        const std::string run = pipe ? "cat '" + in + "' | " + program : program + " < '" + in + "'";
+        const std::string command = run + " > '" + folder.Path("stdout") + "' 2> '" + folder.Path("stderr") + "'";
         const int raw = std::system(command.c_str());
         return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(folder.Path("stdout")),
                       ReadBytes(folder.Path("stderr"))};

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cli/cli_run.h"
+#include "cli_runner.h"
 #include "core/tle_checksum.h"
 #include "omm/form_detection.h"
 #include "omm_fixtures.h"
@@ -29,25 +30,9 @@ using testing::Line2;
 using testing::ReadBytes;
 using testing::TempFolder;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing::CliRun;
 
-class CliTest : public ::testing::Test {
-protected:
-    // Runs velmora-cli with the arguments (already shell-quoted) and `input` on stdin.
-    CliRun Cli(const std::string& arguments, const std::string& input = "") {
-        const std::string in = folder.Write("stdin", input);
-        const std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + arguments + " < '" + in + "' > '" +
-                                    folder.Path("stdout") + "' 2> '" + folder.Path("stderr") + "'";
-        const int raw = std::system(command.c_str());
-        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(folder.Path("stdout")),
-                   ReadBytes(folder.Path("stderr"))};
-    }
-    std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-    TempFolder folder;
-};
+class CliTest : public testing::CliRunner {};
 
 const std::string kAdjusted = "ISS (ZARYA)\r\n" + Line1("08", "123.51928902") + "\r\n" + Line2("270.0243");
 

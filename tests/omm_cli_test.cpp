@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "cli_runner.h"
 #include "omm/form_detection.h"
 #include "omm_fixtures.h"
 #include "temp_folder.h"
@@ -21,27 +22,9 @@ using testing::MessageIn;
 using testing::ReadBytes;
 using testing::TempFolder;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing::CliRun;
 
-class OmmCliTest : public ::testing::Test {
-protected:
-    // Runs velmora-cli with the arguments (already shell-quoted), `input` piped in when
-    // `pipe` is set, else redirected from a file.
-    CliRun Cli(const std::string& arguments, const std::string& input = "", bool pipe = false) {
-        const std::string in = folder.Write("stdin", input);
-        const std::string program = std::string("'") + VELMORA_CLI_PATH + "' " + arguments;
-        const std::string run = pipe ? "cat '" + in + "' | " + program : program + " < '" + in + "'";
-        const std::string command = run + " > '" + folder.Path("stdout") + "' 2> '" + folder.Path("stderr") + "'";
-        const int raw = std::system(command.c_str());
-        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(folder.Path("stdout")),
-                      ReadBytes(folder.Path("stderr"))};
-    }
-    std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-    TempFolder folder;
-};
+class OmmCliTest : public testing::CliRunner {};
 
 const testing::OmmValues kIss{"2024-01-17T03:44:17.946336", "247.4627"};
 const testing::OmmValues kIssMoved{"2024-01-17T05:14:17.946336", "270.0243"};
