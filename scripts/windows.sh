@@ -10,7 +10,6 @@ started=$SECONDS
 jobs=$(nproc)
 
 bash scripts/windows_setup.sh
-pugixml_source=$(bash packaging/windows/debian_source.sh pugixml 1.13)
 # Built once per version into a cache outside the clone (about 15 minutes on two cores).
 wx_started=$SECONDS
 wxmsw_prefix=$(bash packaging/windows/build_wxmsw.sh)
@@ -25,7 +24,7 @@ fi
 echo "=== Windows build ==="
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw64.cmake -DVELMORA_BUILD_GUI=ON \
-  -DVELMORA_WXMSW_PREFIX="$wxmsw_prefix" -DVELMORA_PUGIXML_SOURCE="$pugixml_source" >/dev/null
+  -DVELMORA_WXMSW_PREFIX="$wxmsw_prefix" >/dev/null
 cmake --build build-windows -j"$jobs"
 app=build-windows/ui/velmora.exe cli=build-windows/cli/velmora-cli.exe
 # One file each: nothing but Windows' own DLLs may be imported.

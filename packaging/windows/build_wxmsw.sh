@@ -31,7 +31,7 @@ mkdir -p "$cache_root"
 scratch=$(mktemp -d "$cache_root/.wxmsw-build.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-source=$(bash "$(dirname "$0")/debian_source.sh" wxwidgets3.2 "$wx_version")
+source=$(bash "$(dirname "$0")/../../scripts/debian_source.sh" wxwidgets3.2 "$wx_version")
 
 mkdir "$scratch/build"
 (

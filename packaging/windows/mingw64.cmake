@@ -26,6 +26,6 @@ add_compile_definitions(_FILE_OFFSET_BITS=64)
 
 # Debian's header-only libraries and GoogleTest's sources serve Windows as well; the
 # config files beside this one hand them over without letting Linux headers in.
-foreach(package nlohmann_json RapidJSON pugixml GTest)
+foreach(package nlohmann_json RapidJSON GTest)
   set(${package}_DIR ${CMAKE_CURRENT_LIST_DIR}/find CACHE PATH "")
 endforeach()
