@@ -10,8 +10,10 @@ constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
 static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
 // Room for a set of three lines of the longest length many times over, and what a pipe
-// holds; a larger buffer reads no faster.
+// holds; a larger buffer reads no faster. The buffer starts at a page and doubles while
+// reads fill it, so that a run on one set asks for no more memory than that.
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
+constexpr std::size_t kFirstReadBufferBytes = 4096;
 static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
 
 // Two characters compared in place: this runs for every line of a catalog.
@@ -46,9 +48,8 @@ std::size_t StringSource::ReadSome(char* buffer, std::size_t capacity) {
     return count;
 }
 
-// Not filled with zeros first: only the pages that a read reaches are ever touched,
-// which keeps a run on one set from paying for the whole buffer.
-CatalogReader::CatalogReader(TextSource& source) : m_source(source), m_buffer(new char[kReadBufferBytes]) {}
+CatalogReader::CatalogReader(TextSource& source)
+    : m_source(source), m_buffer(new char[kFirstReadBufferBytes]), m_capacity(kFirstReadBufferBytes) {}
 
 bool CatalogReader::Refill() {
     if (m_atEnd) return false;
@@ -57,8 +58,19 @@ bool CatalogReader::Refill() {
         m_end -= m_begin;
         m_begin = 0;
     }
-    const std::size_t count = m_source.ReadSome(m_buffer.get() + m_end, kReadBufferBytes - m_end);
+    // A full buffer after the move holds a line that needs more room; a read that filled
+    // it says that more is coming.
+    if ((m_filled || m_end == m_capacity) && m_capacity < kReadBufferBytes) {
+        const std::size_t capacity = std::min(2 * m_capacity, kReadBufferBytes);
+        std::unique_ptr<char[]> larger(new char[capacity]);
+        std::memcpy(larger.get(), m_buffer.get(), m_end);
+        m_buffer = std::move(larger);
+        m_capacity = capacity;
+    }
+    const std::size_t room = m_capacity - m_end;
+    const std::size_t count = m_source.ReadSome(m_buffer.get() + m_end, room);
     if (count == 0) m_atEnd = true;
+    m_filled = count == room;
     m_end += count;
     return count > 0;
 }

@@ -81,6 +81,8 @@ private:
 
     TextSource& m_source;
     std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity;
+    bool m_filled = false;    // the last read filled the buffer
     std::size_t m_begin = 0;  // first byte not yet consumed
     std::size_t m_end = 0;    // end of the bytes read
     bool m_atEnd = false;

@@ -1,5 +1,6 @@
 #include "files/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -11,8 +12,10 @@
 namespace velmora {
 namespace {
 
-// Large enough that writes are few.
+// Large enough that writes are few. The buffer grows to it from a page, so that a run
+// writing one set asks for no more memory than that.
 constexpr std::size_t kBufferBytes = 256 * 1024;
+constexpr std::size_t kFirstBufferBytes = 4096;
 static_assert(OutputFile::kMaxReserve <= kBufferBytes);
 constexpr char kStandardOutputName[] = "standard output";
 
@@ -35,8 +38,7 @@ OutputFile::OutputFile(Kind kind, int descriptor, std::string displayName, Write
     : m_kind(kind),
       m_descriptor(descriptor),
       m_displayName(std::move(displayName)),
-      m_write(write ? write : SystemWrite),
-      m_buffer(new char[kBufferBytes]) {}
+      m_write(write ? write : SystemWrite) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : m_kind(other.m_kind),
@@ -44,6 +46,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       m_displayName(std::move(other.m_displayName)),
       m_write(other.m_write),
       m_buffer(std::move(other.m_buffer)),
+      m_capacity(std::exchange(other.m_capacity, 0)),
       m_used(std::exchange(other.m_used, 0)),
       m_committed(std::exchange(other.m_committed, true)),
       m_target(std::move(other.m_target)),
@@ -80,14 +83,25 @@ void OutputFile::Flush() {
 
 char* OutputFile::Reserve(std::size_t count) {
     if (kBufferBytes - m_used < count) Flush();
+    if (m_capacity - m_used < count) Grow(m_used + count);
     return m_buffer.get() + m_used;
+}
+
+void OutputFile::Grow(std::size_t needed) {
+    std::size_t capacity = std::max(m_capacity, kFirstBufferBytes);
+    while (capacity < needed) capacity *= 2;
+    capacity = std::min(capacity, kBufferBytes);
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (m_used > 0) std::memcpy(larger.get(), m_buffer.get(), m_used);
+    m_buffer = std::move(larger);
+    m_capacity = capacity;
 }
 
 void OutputFile::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         if (m_used == kBufferBytes) Flush();
         const std::size_t count = std::min(bytes.size(), kBufferBytes - m_used);
-        std::memcpy(m_buffer.get() + m_used, bytes.data(), count);
+        std::memcpy(Reserve(count), bytes.data(), count);
         m_used += count;
         bytes.remove_prefix(count);
     }

@@ -71,6 +71,7 @@ private:
     enum class Kind { Descriptor, InPlace, Replacement };
     OutputFile(Kind kind, int descriptor, std::string displayName, WriteFunction write);
     void Flush();
+    void Grow(std::size_t needed);  // room for `needed` bytes in all
     [[noreturn]] void Fail(int errorNumber) const;
     void Discard() noexcept;
 
@@ -79,6 +80,7 @@ private:
     std::string m_displayName;
     WriteFunction m_write;
     std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_used = 0;
     bool m_committed = false;
     // A replacement: the file it replaces, the folder, the old file's status, and the

@@ -100,6 +100,12 @@ TEST(CatalogReader, FindsSetsTheirTitlesAndLineEnds) {
     EXPECT_THAT(Walk(longTitle + "\n" + kLine1 + " more\n" + kLine2 + " more"),
                 ElementsAre("set at 1 title[" + longTitle + "\n] line1[1 ...74\n] line2[74] end[]"));
     EXPECT_THAT(Walk(""), ElementsAre());
+    // A catalog many times the reader's first buffer: every set, numbered by its line.
+    std::string catalog;
+    for (int i = 0; i < 1000; ++i) catalog += "SAT\n" + l1 + kLine2 + "\n";
+    const std::vector<std::string> found = Walk(catalog);
+    ASSERT_EQ(found.size(), 1000u);
+    EXPECT_EQ(found.back(), "set at 2998 title[SAT\n] line1[1 ...69\n] line2[69] end[\n]");
 }
 
 TEST(CatalogReader, NamesTheLinesThatAreNoSet) {

@@ -2,6 +2,7 @@
 // never costs the user the file that was there before.
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -173,6 +174,30 @@ TEST(OutputFile, LeavesOnlyTheTargetWhateverTheTemporary) {
         EXPECT_EQ(ReadBytes(path), "new");
         EXPECT_EQ(EntriesIn(folder.Root()), 1u);
     }
+}
+
+// The buffer grows as it is written: whatever the sizes, given by Write or by Reserve
+// and Advance, the file holds every byte in order.
+TEST(OutputFile, KeepsEveryByteInOrderWhateverTheSizesWritten) {
+    TempFolder folder;
+    const std::string path = folder.Path("catalog.tle");
+    OutputFile output = OutputFile::Open(path);
+    std::string expected;
+    bool reserve = false;
+    for (const std::size_t size : {1u, 4095u, 3u, 4097u, 70000u, 65536u, 300000u, 10u}) {
+        std::string piece(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (expected.size() + i) % 26);
+        if (reserve && size <= OutputFile::kMaxReserve) {
+            std::memcpy(output.Reserve(size), piece.data(), size);
+            output.Advance(size);
+        } else {
+            output.Write(piece);
+        }
+        reserve = !reserve;
+        expected += piece;
+    }
+    output.Commit();
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 // A named temporary is removed by the signals that end a process, which then ends as
