@@ -66,8 +66,11 @@ OutputFile OutputFile::StandardOutput(WriteFunction write) {
 }
 
 void OutputFile::Flush() {
-    const char* data = m_buffer.get();
-    std::size_t left = m_used;
+    WriteAll(m_buffer.get(), m_used);
+    m_used = 0;
+}
+
+void OutputFile::WriteAll(const char* data, std::size_t left) {
     while (left > 0) {
         const ssize_t written = m_write(m_descriptor, data, left);
         if (written < 0) {
@@ -78,7 +81,6 @@ void OutputFile::Flush() {
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    m_used = 0;
 }
 
 char* OutputFile::Reserve(std::size_t count) {
@@ -98,6 +100,11 @@ void OutputFile::Grow(std::size_t needed) {
 }
 
 void OutputFile::Write(std::string_view bytes) {
+    if (bytes.size() >= kBufferBytes) {  // as it is, not copied through the buffer
+        Flush();
+        WriteAll(bytes.data(), bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         if (m_used == kBufferBytes) Flush();
         const std::size_t count = std::min(bytes.size(), kBufferBytes - m_used);

@@ -71,6 +71,7 @@ private:
     enum class Kind { Descriptor, InPlace, Replacement };
     OutputFile(Kind kind, int descriptor, std::string displayName, WriteFunction write);
     void Flush();
+    void WriteAll(const char* data, std::size_t count);
     void Grow(std::size_t needed);  // room for `needed` bytes in all
     [[noreturn]] void Fail(int errorNumber) const;
     void Discard() noexcept;
