@@ -99,6 +99,8 @@ OmmRecords ReadCsvRecords(std::string_view text) {
         for (const Field& name : header) named = named || name.value == required;
         if (!named) throw OmmFormatError(std::string("the header row names no ") + required + " column");
     }
+    std::vector<OmmField> columns;
+    for (const Field& name : header) columns.push_back(FieldNamed(name.value));
     OmmRecords records;
     while (!rows.AtEnd()) {
         const std::size_t start = rows.Position();
@@ -111,7 +113,7 @@ OmmRecords ReadCsvRecords(std::string_view text) {
         OmmRecord& record = records.emplace_back();
         record.start = start;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            TakeField(record, header[i].value, fields[i].span, fields[i].span.In(text), fields[i].value);
+            TakeField(record, columns[i], fields[i].span, fields[i].span.In(text), fields[i].value);
         }
     }
     return records;

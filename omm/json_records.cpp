@@ -27,12 +27,6 @@ constexpr std::size_t kMaxNesting = 256;
 constexpr char kNotAnArray[] = "the JSON text is neither an object nor an array of objects";
 constexpr char kZeroByte[] = "a zero byte, which JSON text cannot hold";
 
-// The fields that the conversion reads, those that name a record, and those that --refit reads.
-constexpr std::string_view kFieldNames[] = {
-    kEpochName,        kRaanName,       kTleLine1Name,      kTleLine2Name,   kObjectNameName,
-    kNoradCatIdName,   kInclinationName, kEccentricityName, kArgPerigeeName, kMeanAnomalyName,
-    kMeanMotionName,   kBstarName,      kMeanMotionDotName, kMeanMotionDdotName};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsNumberCharacter(char c) {
@@ -70,7 +64,7 @@ public:
             m_record = OmmRecord{};
             m_record.start = Position() - 1;  // the brace
             m_recordDepth = m_depth + 1;
-            m_field = nullptr;
+            m_field = OmmField::Other;
         } else {
             NotAConvertedValue();
         }
@@ -110,7 +104,8 @@ public:
         const bool plain = end < m_text.size() && m_text[end] == '"' &&
                            !std::memchr(m_text.data() + span.offset, '\\', length);
         if (!plain) span.length = 0;  // written with escapes
-        TakeField(m_record, m_field, span, span.In(m_text), std::string_view(value, length));
+        // Plain, the bytes in the text are the value.
+        TakeField(m_record, m_field, span, span.In(m_text), plain ? span.In(m_text) : std::string_view(value, length));
         return true;
     }
     // Numbers are parsed to values the conversion does not use; only their tokens count.
@@ -131,7 +126,7 @@ private:
     std::size_t Position() const { return m_start + m_stream.Tell(); }
     // At an element of the array of records.
     bool InArray() const { return m_array && m_depth == 1; }
-    bool AtField() const { return m_depth == m_recordDepth && m_field; }
+    bool AtField() const { return m_depth == m_recordDepth && m_field != OmmField::Other; }
 
     // The token starts where the stream stands, and is as long as the characters a JSON
     // number is written with reach: the reader has checked their order.
@@ -149,13 +144,6 @@ private:
         if (InArray()) return NotAnObject(Position() - length);
         NotAConvertedValue();
         return true;
-    }
-    // The name of a field of interest, as the record keeps it, or nothing for any other.
-    static const char* FieldNamed(std::string_view key) {
-        for (const std::string_view name : kFieldNames) {
-            if (key == name) return name.data();
-        }
-        return nullptr;
     }
     bool Enter() {
         if (m_depth < kMaxNesting) {
@@ -185,7 +173,7 @@ private:
     std::size_t m_depth = 0;       // arrays and objects open
     std::size_t m_recordDepth = 0;  // that of the record's members while one is read, else 0
     std::size_t m_elements = 0;    // of the array, so far
-    const char* m_field = nullptr;  // the record's current field, when it is one of interest
+    OmmField m_field = OmmField::Other;  // the record's current field
     OmmRecord m_record;
     std::string m_refusal;
     std::size_t m_refusalOffset = 0;

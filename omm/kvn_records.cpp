@@ -15,7 +15,7 @@ constexpr std::string_view kCommentKeyword = "COMMENT";
 bool IsKeywordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // A number or an epoch is one word, which units in brackets may follow.
-bool IsOneWordField(std::string_view keyword) { return keyword == kEpochName || keyword == kRaanName; }
+bool IsOneWordField(OmmField field) { return field == OmmField::Epoch || field == OmmField::Raan; }
 
 // Units in brackets, with nothing after them.
 bool IsUnits(std::string_view text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
@@ -68,12 +68,13 @@ OmmRecords ReadKvnRecords(std::string_view text) {
         if (valueStart == std::string_view::npos) valueStart = line.text.size();
         std::size_t valueEnd = line.text.find_last_not_of(kBlanks) + 1;
         if (valueEnd < valueStart) valueEnd = valueStart;
-        if (IsOneWordField(keyword) || IsRefitNumber(keyword)) {
+        const OmmField field = FieldNamed(keyword);
+        if (IsOneWordField(field) || IsRefitNumber(field)) {
             const std::size_t wordEnd = std::min(line.text.find_first_of(kBlanks, valueStart), valueEnd);
             const std::string_view rest = line.text.substr(wordEnd, valueEnd - wordEnd);
             const std::size_t unitsStart = rest.find_first_not_of(kBlanks);
             const bool unitsOnly = unitsStart == std::string_view::npos || IsUnits(rest.substr(unitsStart));
-            if (!unitsOnly && IsOneWordField(keyword)) {
+            if (!unitsOnly && IsOneWordField(field)) {
                 Refuse(text, line.offset + wordEnd + unitsStart,
                        "after the value of " + InputExcerpt(keyword) + " only units in brackets may follow");
             }
@@ -81,7 +82,7 @@ OmmRecords ReadKvnRecords(std::string_view text) {
             if (unitsOnly) valueEnd = wordEnd;
         }
         const ValueSpan span{line.offset + valueStart, valueEnd - valueStart};
-        TakeField(records.back(), keyword, span, span.In(text), span.In(text));
+        TakeField(records.back(), field, span, span.In(text), span.In(text));
     }
     return records;
 }

@@ -12,79 +12,125 @@ namespace velmora::omm {
 
 namespace {
 
-std::optional<ValueSpan>* ConvertedField(OmmRecord& record, std::string_view name) {
-    if (name == kEpochName) return &record.epoch;
-    if (name == kRaanName) return &record.raan;
-    if (name == kTleLine1Name) return &record.tleLine1;
-    if (name == kTleLine2Name) return &record.tleLine2;
-    return nullptr;
+constexpr struct {
+    std::string_view name;
+    OmmField field;
+} kFields[] = {
+    {kEpochName, OmmField::Epoch},
+    {kRaanName, OmmField::Raan},
+    {kTleLine1Name, OmmField::TleLine1},
+    {kTleLine2Name, OmmField::TleLine2},
+    {kObjectNameName, OmmField::ObjectName},
+    {kNoradCatIdName, OmmField::NoradCatId},
+    {kInclinationName, OmmField::Inclination},
+    {kEccentricityName, OmmField::Eccentricity},
+    {kArgPerigeeName, OmmField::ArgPerigee},
+    {kMeanAnomalyName, OmmField::MeanAnomaly},
+    {kMeanMotionName, OmmField::MeanMotion},
+    {kBstarName, OmmField::Bstar},
+    {kMeanMotionDotName, OmmField::MeanMotionDot},
+    {kMeanMotionDdotName, OmmField::MeanMotionDdot},
+};
+
+std::string NameOf(OmmField field) {
+    for (const auto& known : kFields) {
+        if (known.field == field) return std::string(known.name);
+    }
+    return {};
 }
 
-std::optional<ValueSpan>* FittedField(OmmRecord& record, std::string_view name) {
-    if (name == kInclinationName) return &record.inclination;
-    if (name == kEccentricityName) return &record.eccentricity;
-    if (name == kArgPerigeeName) return &record.argPerigee;
-    if (name == kMeanAnomalyName) return &record.meanAnomaly;
-    if (name == kMeanMotionName) return &record.meanMotion;
-    return nullptr;
+std::optional<ValueSpan>* ConvertedField(OmmRecord& record, OmmField field) {
+    switch (field) {
+        case OmmField::Epoch: return &record.epoch;
+        case OmmField::Raan: return &record.raan;
+        case OmmField::TleLine1: return &record.tleLine1;
+        case OmmField::TleLine2: return &record.tleLine2;
+        default: return nullptr;
+    }
 }
 
-std::optional<std::string>* DragTerm(OmmRecord& record, std::string_view name) {
-    if (name == kBstarName) return &record.bstar;
-    if (name == kMeanMotionDotName) return &record.meanMotionDot;
-    if (name == kMeanMotionDdotName) return &record.meanMotionDdot;
-    return nullptr;
+std::optional<ValueSpan>* FittedField(OmmRecord& record, OmmField field) {
+    switch (field) {
+        case OmmField::Inclination: return &record.inclination;
+        case OmmField::Eccentricity: return &record.eccentricity;
+        case OmmField::ArgPerigee: return &record.argPerigee;
+        case OmmField::MeanAnomaly: return &record.meanAnomaly;
+        case OmmField::MeanMotion: return &record.meanMotion;
+        default: return nullptr;
+    }
+}
+
+std::optional<std::string>* DragTerm(OmmRecord& record, OmmField field) {
+    switch (field) {
+        case OmmField::Bstar: return &record.bstar;
+        case OmmField::MeanMotionDot: return &record.meanMotionDot;
+        case OmmField::MeanMotionDdot: return &record.meanMotionDdot;
+        default: return nullptr;
+    }
 }
 
 // A field edited in place: found once, and written as its value.
-void TakeSpan(std::optional<ValueSpan>& field, std::string& problem, std::string_view name, ValueSpan span,
-              std::string_view bytes, std::string_view value) {
+void TakeSpan(std::optional<ValueSpan>& value, std::string& problem, OmmField field, ValueSpan span,
+              std::string_view bytes, std::string_view parsed) {
     if (!problem.empty()) return;
-    if (field) {
-        problem = std::string(name) + " appears twice";
-    } else if (bytes != value) {
-        problem = std::string(name) + " is written with escapes or character references; write it out plainly";
+    if (value) {
+        problem = NameOf(field) + " appears twice";
+    } else if (bytes.data() != parsed.data() && bytes != parsed) {
+        problem = NameOf(field) + " is written with escapes or character references; write it out plainly";
     } else {
-        field = span;
+        value = span;
     }
 }
 
 }  // namespace
 
-bool IsRefitNumber(std::string_view name) {
-    for (const char* refitName : {kInclinationName, kEccentricityName, kArgPerigeeName, kMeanAnomalyName,
-                                  kMeanMotionName, kBstarName, kMeanMotionDotName, kMeanMotionDdotName}) {
-        if (name == refitName) return true;
+OmmField FieldNamed(std::string_view name) {
+    // Every field name of a record comes here, and most are none of these: the length
+    // and the first letter rule them out before any comparison.
+    for (const auto& known : kFields) {
+        if (name.size() == known.name.size() && name[0] == known.name[0] && name == known.name) return known.field;
     }
-    return false;
+    return OmmField::Other;
 }
 
-void TakeField(OmmRecord& record, std::string_view name, ValueSpan span, std::string_view bytes,
-               std::string_view value) {
-    if (name == kObjectNameName) {
+bool IsRefitNumber(OmmField field) {
+    switch (field) {
+        case OmmField::Inclination:
+        case OmmField::Eccentricity:
+        case OmmField::ArgPerigee:
+        case OmmField::MeanAnomaly:
+        case OmmField::MeanMotion:
+        case OmmField::Bstar:
+        case OmmField::MeanMotionDot:
+        case OmmField::MeanMotionDdot: return true;
+        default: return false;
+    }
+}
+
+void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_view bytes, std::string_view value) {
+    if (field == OmmField::ObjectName) {
         record.objectName = value;
-    } else if (name == kNoradCatIdName) {
+    } else if (field == OmmField::NoradCatId) {
         record.noradCatId = value;
-    } else if (std::optional<ValueSpan>* converted = ConvertedField(record, name)) {
-        TakeSpan(*converted, record.problem, name, span, bytes, value);
-    } else if (std::optional<ValueSpan>* fitted = FittedField(record, name)) {
-        TakeSpan(*fitted, record.refitProblem, name, span, bytes, value);
-    } else if (std::optional<std::string>* term = DragTerm(record, name)) {
+    } else if (std::optional<ValueSpan>* converted = ConvertedField(record, field)) {
+        TakeSpan(*converted, record.problem, field, span, bytes, value);
+    } else if (std::optional<ValueSpan>* fitted = FittedField(record, field)) {
+        TakeSpan(*fitted, record.refitProblem, field, span, bytes, value);
+    } else if (std::optional<std::string>* term = DragTerm(record, field)) {
         if (!record.refitProblem.empty()) return;
         if (*term) {
-            record.refitProblem = std::string(name) + " appears twice";
+            record.refitProblem = NameOf(field) + " appears twice";
         } else {
             *term = std::string(value);
         }
     }
 }
 
-void TakeNonValue(OmmRecord& record, std::string_view name) {
-    const std::string why = std::string(name) + " is neither a text nor a number";
-    if (ConvertedField(record, name)) {
-        if (record.problem.empty()) record.problem = why;
-    } else if (IsRefitNumber(name)) {
-        if (record.refitProblem.empty()) record.refitProblem = why;
+void TakeNonValue(OmmRecord& record, OmmField field) {
+    if (ConvertedField(record, field)) {
+        if (record.problem.empty()) record.problem = NameOf(field) + " is neither a text nor a number";
+    } else if (IsRefitNumber(field)) {
+        if (record.refitProblem.empty()) record.refitProblem = NameOf(field) + " is neither a text nor a number";
     }
 }
 

@@ -69,21 +69,28 @@ constexpr char kBstarName[] = "BSTAR";
 constexpr char kMeanMotionDotName[] = "MEAN_MOTION_DOT";
 constexpr char kMeanMotionDdotName[] = "MEAN_MOTION_DDOT";
 
+// The fields that the readers note; every other field is Other and passed over. A
+// reader names a field once (FieldNamed) and hands its values on by that name.
+enum class OmmField : unsigned char {
+    Other, Epoch, Raan, TleLine1, TleLine2, ObjectName, NoradCatId,
+    Inclination, Eccentricity, ArgPerigee, MeanAnomaly, MeanMotion, Bstar, MeanMotionDot, MeanMotionDdot,
+};
+OmmField FieldNamed(std::string_view name);
+
 // Whether the field holds a number that --refit reads (the fitted mean elements and the
 // drag terms): a reader takes such a value as one number, without its units.
-bool IsRefitNumber(std::string_view name);
+bool IsRefitNumber(OmmField field);
 
 // Notes a field that a reader found in the record: `value` is the field's value as the
 // parser gives it, `span` where its bytes lie in the message and `bytes` those bytes. The
 // converted fields and the fitted ones keep their place; OBJECT_NAME, NORAD_CAT_ID and
-// the drag terms their value; other fields are passed over. A converted field found
-// twice, or whose bytes are not its value (escapes, character references), makes the
-// record unusable; so does a fitted field or a drag term for --refit.
-void TakeField(OmmRecord& record, std::string_view name, ValueSpan span, std::string_view bytes,
-               std::string_view value);
+// the drag terms their value. A converted field found twice, or whose bytes are not its
+// value (escapes, character references), makes the record unusable; so does a fitted
+// field or a drag term for --refit.
+void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_view bytes, std::string_view value);
 // Notes a field whose value is no text and no number (null, true, an object ...): the
 // record is unusable if the conversion or --refit reads it.
-void TakeNonValue(OmmRecord& record, std::string_view name);
+void TakeNonValue(OmmRecord& record, OmmField field);
 
 // The length of a UTF-8 byte order mark at the start of the text (3), or 0.
 std::size_t ByteOrderMarkLength(std::string_view text);

@@ -334,7 +334,7 @@ private:
         }
         // CDATA holds no references.
         const bool resolve = text.type() == pugi::node_pcdata && bytes.find('&') != std::string_view::npos;
-        TakeField(record, name, span, span.In(m_text), resolve ? ResolvedValue(bytes) : std::string(bytes));
+        TakeField(record, FieldNamed(name), span, span.In(m_text), resolve ? ResolvedValue(bytes) : std::string(bytes));
     }
 
     std::string_view m_text;
