@@ -13,6 +13,7 @@ records=${1:-30000}
 runs=${2:-15}
 
 source bench/release_cli.sh
+source bench/one_cpu.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

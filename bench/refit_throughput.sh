@@ -15,6 +15,7 @@ runs=${3:-7}
 python=/usr/bin/python3
 
 source bench/release_cli.sh
+source bench/one_cpu.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -15,6 +15,7 @@ if [ "$runs" -lt 30 ]; then
 fi
 
 source bench/release_cli.sh
+source bench/one_cpu.sh
 cli=$(realpath "$cli")
 
 work=$(mktemp -d)
