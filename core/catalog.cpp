@@ -10,8 +10,8 @@ constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
 static_assert(kLine1Start.size() == 2 && kLine2Start.size() == 2);
 // Room for a set of three lines of the longest length many times over, and what a pipe
-// holds; a larger buffer reads no faster. The buffer starts at a page and doubles while
-// reads fill it, so that a run on one set asks for no more memory than that.
+// holds; a larger buffer reads no faster. The buffer starts at a page and takes its full
+// size once a read fills it, so that a run on one set asks for no more memory than that.
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
 constexpr std::size_t kFirstReadBufferBytes = 4096;
 static_assert(kReadBufferBytes > 8 * (kMaxCatalogLineLength + 2));
@@ -61,7 +61,7 @@ bool CatalogReader::Refill() {
     // A full buffer after the move holds a line that needs more room; a read that filled
     // it says that more is coming.
     if ((m_filled || m_end == m_capacity) && m_capacity < kReadBufferBytes) {
-        const std::size_t capacity = std::min(2 * m_capacity, kReadBufferBytes);
+        const std::size_t capacity = kReadBufferBytes;  // each size on the way would be fresh memory
         std::unique_ptr<char[]> larger(new char[capacity]);
         std::memcpy(larger.get(), m_buffer.get(), m_end);
         m_buffer = std::move(larger);

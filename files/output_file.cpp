@@ -12,8 +12,8 @@
 namespace velmora {
 namespace {
 
-// Large enough that writes are few. The buffer grows to it from a page, so that a run
-// writing one set asks for no more memory than that.
+// Large enough that writes are few. The buffer starts at a page, so that a run writing
+// one set asks for no more memory than that.
 constexpr std::size_t kBufferBytes = 256 * 1024;
 constexpr std::size_t kFirstBufferBytes = 4096;
 static_assert(OutputFile::kMaxReserve <= kBufferBytes);
@@ -90,9 +90,8 @@ char* OutputFile::Reserve(std::size_t count) {
 }
 
 void OutputFile::Grow(std::size_t needed) {
-    std::size_t capacity = std::max(m_capacity, kFirstBufferBytes);
-    while (capacity < needed) capacity *= 2;
-    capacity = std::min(capacity, kBufferBytes);
+    // Straight to the full size: each size on the way would be fresh memory to touch.
+    const std::size_t capacity = needed <= kFirstBufferBytes ? kFirstBufferBytes : kBufferBytes;
     std::unique_ptr<char[]> larger(new char[capacity]);
     if (m_used > 0) std::memcpy(larger.get(), m_buffer.get(), m_used);
     m_buffer = std::move(larger);
