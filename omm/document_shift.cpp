@@ -49,7 +49,7 @@ struct RecordProblem {
 // Replaces only the bytes that change: an EPOCH moved by an hour keeps its date, its
 // seconds and its fraction. New bytes as many as the old are written into the text
 // itself; the rest become an edit.
-void Replace(std::string& text, const ValueSpan& span, std::string_view replacement, std::vector<ValueEdit>& edits) {
+void Replace(std::string& text, const ValueSpan& span, std::string_view replacement, std::deque<ValueEdit>& edits) {
     const std::string_view original = span.In(text);
     const std::size_t shorter = std::min(original.size(), replacement.size());
     std::size_t same = 0;
@@ -71,7 +71,7 @@ void Replace(std::string& text, const ValueSpan& span, std::string_view replacem
 // The values of one record moved, in the order of the text (within a record the fields
 // may come in any order), so that the edits stay in that order.
 void ReplaceValues(std::string& text, const OmmRecord& record, const ShiftedValues& shifted,
-                   std::vector<ValueEdit>& edits) {
+                   std::deque<ValueEdit>& edits) {
     std::array<std::pair<ValueSpan, const std::string*>, 9> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};
