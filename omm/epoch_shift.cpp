@@ -8,13 +8,13 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kLastYear = 9999;
 constexpr std::int64_t kHalfSecondNanoseconds = kNanosecondsPerSecond / 2;
 
-void AppendDigits(std::string& out, std::int64_t value, int count) {
-    char digits[8];
+// Writes `value` in `count` digits at `out`; returns the end.
+char* PutDigits(char* out, std::int64_t value, int count) {
     for (int i = count - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
+        out[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    out.append(digits, static_cast<std::size_t>(count));
+    return out + count;
 }
 
 std::int64_t FirstSecondOfYear(std::int64_t year) { return DaysFromCivil(year, 1, 1) * (24 * kSecondsPerHour); }
@@ -37,23 +37,26 @@ std::optional<std::string> ShiftOmmEpoch(const IsoDateTime& epoch, std::int64_t 
     const CivilDate date = CivilFromDays(DaysOfSeconds(moved));
     const std::int64_t secondOfDay = SecondOfDay(moved);
 
-    std::string text;
-    text.reserve(21 + epoch.fraction.size());
-    AppendDigits(text, date.year, 4);
-    text += '-';
+    char dateTime[19];  // YYYY-MM-DDThh:mm:ss or YYYY-DDDThh:mm:ss
+    char* out = PutDigits(dateTime, date.year, 4);
+    *out++ = '-';
     if (epoch.dayOfYearForm) {
-        AppendDigits(text, date.dayOfYear, 3);
+        out = PutDigits(out, date.dayOfYear, 3);
     } else {
-        AppendDigits(text, date.month, 2);
-        text += '-';
-        AppendDigits(text, date.day, 2);
+        out = PutDigits(out, date.month, 2);
+        *out++ = '-';
+        out = PutDigits(out, date.day, 2);
     }
-    text += 'T';
-    AppendDigits(text, secondOfDay / kSecondsPerHour, 2);
-    text += ':';
-    AppendDigits(text, secondOfDay % kSecondsPerHour / kSecondsPerMinute, 2);
-    text += ':';
-    AppendDigits(text, secondOfDay % kSecondsPerMinute, 2);
+    *out++ = 'T';
+    out = PutDigits(out, secondOfDay / kSecondsPerHour, 2);
+    *out++ = ':';
+    out = PutDigits(out, secondOfDay % kSecondsPerHour / kSecondsPerMinute, 2);
+    *out++ = ':';
+    out = PutDigits(out, secondOfDay % kSecondsPerMinute, 2);
+
+    std::string text;
+    text.reserve(static_cast<std::size_t>(out - dateTime) + 2 + epoch.fraction.size());
+    text.append(dateTime, out);
     if (!epoch.fraction.empty()) text.append(".").append(epoch.fraction);
     if (epoch.zone == IsoDateTime::Zone::Z) text += 'Z';
     return text;

@@ -1,5 +1,6 @@
 #include "omm/json_records.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -29,9 +30,14 @@ constexpr char kZeroByte[] = "a zero byte, which JSON text cannot hold";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-}
+// The characters a JSON number is written with.
+constexpr auto kNumberCharacters = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("0123456789.-+eE")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsNumberCharacter(char c) { return kNumberCharacters[static_cast<unsigned char>(c)]; }
 
 // What a control character written as it is inside a string should have been.
 std::string RawControlCharacter(char c) {
@@ -58,7 +64,7 @@ public:
                    const RecordSink& sink)
         : m_text(text), m_stream(stream), m_start(start), m_sink(sink) {}
 
-    bool StartObject() {
+    [[gnu::noinline]] bool StartObject() {
         if (m_depth == 0 || InArray()) {
             if (m_depth == 1) ++m_elements;
             m_record = OmmRecord{};
@@ -70,7 +76,7 @@ public:
         }
         return Enter();
     }
-    bool EndObject(rapidjson::SizeType) {
+    [[gnu::noinline]] bool EndObject(rapidjson::SizeType) {
         --m_depth;
         if (m_depth + 1 == m_recordDepth) {
             m_sink(m_record);
@@ -92,11 +98,11 @@ public:
         --m_depth;
         return true;
     }
-    bool Key(const char* key, rapidjson::SizeType length, bool) {
+    [[gnu::noinline]] bool Key(const char* key, rapidjson::SizeType length, bool) {
         if (m_depth == m_recordDepth) m_field = FieldNamed(std::string_view(key, length));
         return true;
     }
-    bool String(const char* value, rapidjson::SizeType length, bool) {
+    [[gnu::noinline]] bool String(const char* value, rapidjson::SizeType length, bool) {
         if (InArray()) return NotAnObject(Position());
         if (!AtField()) return true;
         ValueSpan span{Position() + 1, length};  // after the opening quote
@@ -130,7 +136,7 @@ private:
 
     // The token starts where the stream stands, and is as long as the characters a JSON
     // number is written with reach: the reader has checked their order.
-    bool Number() {
+    [[gnu::noinline]] bool Number() {
         if (InArray()) return NotAnObject(Position());
         if (!AtField()) return true;
         const std::size_t start = Position();

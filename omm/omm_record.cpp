@@ -1,6 +1,8 @@
 #include "omm/omm_record.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "omm/csv_records.h"
@@ -82,15 +84,19 @@ void TakeSpan(std::optional<ValueSpan>& value, std::string& problem, OmmField fi
     }
 }
 
+// Every field name of a record comes here. Unrolled, each comparison is with a name of
+// known length, which needs no call.
+template <std::size_t... Index>
+OmmField FieldNamedAmong(std::string_view name, std::index_sequence<Index...>) {
+    OmmField field = OmmField::Other;
+    (void)((name == kFields[Index].name && (field = kFields[Index].field, true)) || ...);
+    return field;
+}
+
 }  // namespace
 
 OmmField FieldNamed(std::string_view name) {
-    // Every field name of a record comes here, and most are none of these: the length
-    // and the first letter rule them out before any comparison.
-    for (const auto& known : kFields) {
-        if (name.size() == known.name.size() && name[0] == known.name[0] && name == known.name) return known.field;
-    }
-    return OmmField::Other;
+    return FieldNamedAmong(name, std::make_index_sequence<std::size(kFields)>());
 }
 
 bool IsRefitNumber(OmmField field) {
@@ -121,7 +127,7 @@ void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_vi
         if (*term) {
             record.refitProblem = NameOf(field) + " appears twice";
         } else {
-            *term = std::string(value);
+            term->emplace(value);
         }
     }
 }
