@@ -15,9 +15,6 @@ std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& re
     const auto in = [text](const std::optional<ValueSpan>& span) {
         return span ? std::optional<std::string_view>(span->In(text)) : std::nullopt;
     };
-    const auto term = [](const std::optional<std::string>& value) {
-        return value ? std::optional<std::string_view>(*value) : std::nullopt;
-    };
     if (!record.problem.empty()) {
         problem = record.problem;
     } else if (plan.refit && !record.refitProblem.empty()) {
@@ -28,7 +25,7 @@ std::optional<ShiftedValues> ShiftOne(std::string_view text, const OmmRecord& re
         const RecordValues values{record.epoch->In(text),    record.raan->In(text),   in(record.tleLine1),
                                   in(record.tleLine2),       in(record.inclination),  in(record.eccentricity),
                                   in(record.argPerigee),     in(record.meanAnomaly),  in(record.meanMotion),
-                                  term(record.bstar),        term(record.meanMotionDot), term(record.meanMotionDdot)};
+                                  in(record.bstar),          in(record.meanMotionDot),   in(record.meanMotionDdot)};
         try {
             return ShiftRecord(values, plan);
         } catch (const RecordError& error) {

@@ -41,32 +41,28 @@ std::string NameOf(OmmField field) {
     return {};
 }
 
-std::optional<ValueSpan>* ConvertedField(OmmRecord& record, OmmField field) {
+// Where a record keeps the value of a field that the conversion edits, and of one that
+// only --refit reads (the other mean elements and the drag terms); nothing for others.
+constexpr std::optional<ValueSpan> OmmRecord::*ConvertedMember(OmmField field) {
     switch (field) {
-        case OmmField::Epoch: return &record.epoch;
-        case OmmField::Raan: return &record.raan;
-        case OmmField::TleLine1: return &record.tleLine1;
-        case OmmField::TleLine2: return &record.tleLine2;
+        case OmmField::Epoch: return &OmmRecord::epoch;
+        case OmmField::Raan: return &OmmRecord::raan;
+        case OmmField::TleLine1: return &OmmRecord::tleLine1;
+        case OmmField::TleLine2: return &OmmRecord::tleLine2;
         default: return nullptr;
     }
 }
 
-std::optional<ValueSpan>* FittedField(OmmRecord& record, OmmField field) {
+constexpr std::optional<ValueSpan> OmmRecord::*RefitMember(OmmField field) {
     switch (field) {
-        case OmmField::Inclination: return &record.inclination;
-        case OmmField::Eccentricity: return &record.eccentricity;
-        case OmmField::ArgPerigee: return &record.argPerigee;
-        case OmmField::MeanAnomaly: return &record.meanAnomaly;
-        case OmmField::MeanMotion: return &record.meanMotion;
-        default: return nullptr;
-    }
-}
-
-std::optional<std::string>* DragTerm(OmmRecord& record, OmmField field) {
-    switch (field) {
-        case OmmField::Bstar: return &record.bstar;
-        case OmmField::MeanMotionDot: return &record.meanMotionDot;
-        case OmmField::MeanMotionDdot: return &record.meanMotionDdot;
+        case OmmField::Inclination: return &OmmRecord::inclination;
+        case OmmField::Eccentricity: return &OmmRecord::eccentricity;
+        case OmmField::ArgPerigee: return &OmmRecord::argPerigee;
+        case OmmField::MeanAnomaly: return &OmmRecord::meanAnomaly;
+        case OmmField::MeanMotion: return &OmmRecord::meanMotion;
+        case OmmField::Bstar: return &OmmRecord::bstar;
+        case OmmField::MeanMotionDot: return &OmmRecord::meanMotionDot;
+        case OmmField::MeanMotionDdot: return &OmmRecord::meanMotionDdot;
         default: return nullptr;
     }
 }
@@ -99,44 +95,24 @@ OmmField FieldNamed(std::string_view name) {
     return FieldNamedAmong(name, std::make_index_sequence<std::size(kFields)>());
 }
 
-bool IsRefitNumber(OmmField field) {
-    switch (field) {
-        case OmmField::Inclination:
-        case OmmField::Eccentricity:
-        case OmmField::ArgPerigee:
-        case OmmField::MeanAnomaly:
-        case OmmField::MeanMotion:
-        case OmmField::Bstar:
-        case OmmField::MeanMotionDot:
-        case OmmField::MeanMotionDdot: return true;
-        default: return false;
-    }
-}
+bool IsRefitNumber(OmmField field) { return RefitMember(field) != nullptr; }
 
 void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_view bytes, std::string_view value) {
     if (field == OmmField::ObjectName) {
         record.objectName = value;
     } else if (field == OmmField::NoradCatId) {
         record.noradCatId = value;
-    } else if (std::optional<ValueSpan>* converted = ConvertedField(record, field)) {
-        TakeSpan(*converted, record.problem, field, span, bytes, value);
-    } else if (std::optional<ValueSpan>* fitted = FittedField(record, field)) {
-        TakeSpan(*fitted, record.refitProblem, field, span, bytes, value);
-    } else if (std::optional<std::string>* term = DragTerm(record, field)) {
-        if (!record.refitProblem.empty()) return;
-        if (*term) {
-            record.refitProblem = NameOf(field) + " appears twice";
-        } else {
-            term->emplace(value);
-        }
+    } else if (const auto converted = ConvertedMember(field)) {
+        TakeSpan(record.*converted, record.problem, field, span, bytes, value);
+    } else if (const auto refit = RefitMember(field)) {
+        TakeSpan(record.*refit, record.refitProblem, field, span, bytes, value);
     }
 }
 
 void TakeNonValue(OmmRecord& record, OmmField field) {
-    if (ConvertedField(record, field)) {
-        if (record.problem.empty()) record.problem = NameOf(field) + " is neither a text nor a number";
-    } else if (IsRefitNumber(field)) {
-        if (record.refitProblem.empty()) record.refitProblem = NameOf(field) + " is neither a text nor a number";
+    std::string& problem = ConvertedMember(field) ? record.problem : record.refitProblem;
+    if ((ConvertedMember(field) || RefitMember(field)) && problem.empty()) {
+        problem = NameOf(field) + " is neither a text nor a number";
     }
 }
 

@@ -38,9 +38,9 @@ struct OmmRecord {
     std::optional<ValueSpan> argPerigee;
     std::optional<ValueSpan> meanAnomaly;
     std::optional<ValueSpan> meanMotion;
-    std::optional<std::string> bstar;
-    std::optional<std::string> meanMotionDot;
-    std::optional<std::string> meanMotionDdot;
+    std::optional<ValueSpan> bstar;
+    std::optional<ValueSpan> meanMotionDot;
+    std::optional<ValueSpan> meanMotionDdot;
     std::string refitProblem;  // what makes those values unusable: the record is refused with --refit only
 };
 
@@ -83,8 +83,8 @@ bool IsRefitNumber(OmmField field);
 
 // Notes a field that a reader found in the record: `value` is the field's value as the
 // parser gives it, `span` where its bytes lie in the message and `bytes` those bytes. The
-// converted fields and the fitted ones keep their place; OBJECT_NAME, NORAD_CAT_ID and
-// the drag terms their value. A converted field found twice, or whose bytes are not its
+// fields that the conversion or --refit reads keep their place; OBJECT_NAME and
+// NORAD_CAT_ID their value. A converted field found twice, or whose bytes are not its
 // value (escapes, character references), makes the record unusable; so does a fitted
 // field or a drag term for --refit.
 void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_view bytes, std::string_view value);

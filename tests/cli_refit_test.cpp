@@ -334,6 +334,8 @@ TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
          "BSTAR '0.0 1/ER' is not a decimal number\n"},
         {"an inclination written with a reference", omm::OmmForm::Xml, with("INCLINATION", "0.05&#49;2"), 1,
          "INCLINATION is written with escapes or character references; write it out plainly\n"},
+        {"a drag term written with a reference", omm::OmmForm::Xml, with("BSTAR", "0.000&#49;"), 1,
+         "BSTAR is written with escapes or character references; write it out plainly\n"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
