@@ -141,7 +141,7 @@ private:
         if (!AtField()) return true;
         const std::size_t start = Position();
         std::size_t end = start;
-        while (end < m_text.size() && IsNumberCharacter(m_text[end])) ++end;
+        while (IsNumberCharacter(m_text[end])) ++end;  // the string's terminating zero is none
         const ValueSpan span{start, end - start};
         TakeField(m_record, m_field, span, span.In(m_text), span.In(m_text));
         return true;

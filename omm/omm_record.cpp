@@ -102,10 +102,10 @@ void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_vi
         record.objectName = value;
     } else if (field == OmmField::NoradCatId) {
         record.noradCatId = value;
-    } else if (const auto converted = ConvertedMember(field)) {
-        TakeSpan(record.*converted, record.problem, field, span, bytes, value);
-    } else if (const auto refit = RefitMember(field)) {
-        TakeSpan(record.*refit, record.refitProblem, field, span, bytes, value);
+    } else {  // one call of TakeSpan, which the compiler then writes in place
+        const bool converted = ConvertedMember(field) != nullptr;
+        const auto member = converted ? ConvertedMember(field) : RefitMember(field);
+        if (member) TakeSpan(record.*member, converted ? record.problem : record.refitProblem, field, span, bytes, value);
     }
 }
 
