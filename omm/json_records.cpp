@@ -56,7 +56,9 @@ std::string RawControlCharacter(char c) {
     return "a raw control character U+00" + escape.substr(4) + " inside a string; write it as " + escape;
 }
 
-// Follows the array of records (or the one record) and the fields of each record.
+// Follows the array of records (or the one record) and the fields of each record. The
+// callbacks that do work are not inlined: inside RapidJSON's loops over the characters
+// they cost those loops registers, and a run took 4% more instructions.
 class MessageHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MessageHandler> {
 public:
     // The reader reads `stream`, which starts at offset `start` of `text`.
