@@ -15,7 +15,7 @@
 // memory mapping, which ended a run with SIGBUS when the file was cut short meanwhile. On
 // virtual machines whose first touch of a fresh page is slow (about 20 us), touching the
 // text dominates, as it does for the floor of reading the file, checking it with
-// RapidJSON and writing it out: a run takes 1.14 to 1.19 times as long as that floor
+// RapidJSON and writing it out: a run takes 1.12 to 1.16 times as long as that floor
 // (bench/omm_throughput.sh). A regular file is compared before and after the read, and
 // refused if it changed.
 
