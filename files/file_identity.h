@@ -13,6 +13,7 @@ enum class FileKind {
     Pipe,     // a FIFO or an unnamed pipe
     Device,   // a block device, whose bytes are kept as a file's are
     Stream,   // a terminal, /dev/null, a socket: what is written there is not what is read back
+    Folder,   // opened for reading, which POSIX allows and Windows does not
 };
 
 struct FileIdentity {

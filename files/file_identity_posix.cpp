@@ -17,6 +17,8 @@ FileIdentity IdentityFrom(const struct stat& status) {
         identity.kind = FileKind::Pipe;
     } else if (S_ISBLK(status.st_mode)) {
         identity.kind = FileKind::Device;
+    } else if (S_ISDIR(status.st_mode)) {
+        identity.kind = FileKind::Folder;
     }
     return identity;
 }

@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include <wx/filefn.h>
 
+#include "files/file_identity.h"
 #include "files/file_reading.h"
 #include "ui/form_text.h"
 
@@ -25,9 +24,9 @@ std::optional<wxString> CQuenDoc::OnOpenDocument(const wxString& fullPath) {
         if (error == EACCES && wxDirExists(fullPath)) return folderMessage;
         return wxString::Format("%s could not be opened: %s.", fullPath, std::strerror(error));
     }
-    struct stat status {};
     // A folder opens for reading on Linux but is no document.
-    if (::fstat(file.Descriptor(), &status) == 0 && S_ISDIR(status.st_mode)) return folderMessage;
+    const std::optional<velmora::FileIdentity> opened = velmora::IdentityOf(file.Descriptor());
+    if (opened && opened->kind == velmora::FileKind::Folder) return folderMessage;
     m_strPathName = fullPath;
     return std::nullopt;
 }
