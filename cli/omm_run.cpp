@@ -1,8 +1,6 @@
 #include "cli/omm_run.h"
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "cli/line_messages.h"
 #include "cli/omm_report.h"
@@ -71,18 +69,7 @@ int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, con
         return kExitSuccess;
     }
     OutputFile output = OpenTextOutput(options, input);
-    // The text goes out from where it lies, a batch of fragments at a time.
-    constexpr std::size_t kFragmentsPerWrite = 1024;
-    std::vector<std::string_view> fragments;
-    fragments.reserve(kFragmentsPerWrite);
-    shift.ForEachFragment(text, [&](std::string_view fragment) {
-        fragments.push_back(fragment);
-        if (fragments.size() == kFragmentsPerWrite) {
-            output.WriteGathered(fragments);
-            fragments.clear();
-        }
-    });
-    output.WriteGathered(fragments);
+    shift.ForEachFragment(text, [&output](std::string_view fragment) { output.Write(fragment); });
     output.Commit();
     return kExitSuccess;
 }

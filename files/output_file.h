@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -54,10 +53,6 @@ public:
     ~OutputFile();
 
     void Write(std::string_view bytes);
-    // Writes the fragments in order, as Write of each would, but straight from where they
-    // lie: POSIX writes many in one call (writev), without copying them into the buffer.
-    // Writes that the WriteFunction given to Open stands in for are Write's only.
-    void WriteGathered(std::span<const std::string_view> fragments);
     // Room for `count` bytes (at most kMaxReserve) at the end of what is written; Advance
     // then takes the first `count` of them as written.
     static constexpr std::size_t kMaxReserve = 64 * 1024;

@@ -1,11 +1,8 @@
 #include "files/output_file.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
@@ -210,36 +207,6 @@ void OutputFile::Commit() {
         if (folder >= 0) {
             ::fsync(folder);
             ::close(folder);
-        }
-    }
-}
-
-void OutputFile::WriteGathered(std::span<const std::string_view> fragments) {
-    Flush();
-    constexpr std::size_t kFragmentsPerCall = 256;  // well within IOV_MAX
-    std::array<iovec, kFragmentsPerCall> pieces;
-    while (!fragments.empty()) {
-        const std::size_t count = std::min(fragments.size(), kFragmentsPerCall);
-        for (std::size_t i = 0; i < count; ++i) {
-            pieces[i] = iovec{const_cast<char*>(fragments[i].data()), fragments[i].size()};
-        }
-        fragments = fragments.subspan(count);
-        iovec* next = pieces.data();
-        iovec* const end = next + count;
-        std::size_t written = 0;  // by the last call, and not yet passed over
-        for (;;) {
-            // Past what is written, and past empty fragments, which a call would not tell from the end.
-            while (next != end && written >= next->iov_len) {
-                written -= next->iov_len;
-                ++next;
-            }
-            if (next == end) break;
-            next->iov_base = static_cast<char*>(next->iov_base) + written;
-            next->iov_len -= written;
-            const ssize_t sent = ::writev(m_descriptor, next, static_cast<int>(end - next));
-            if (sent < 0 && errno != EINTR) Fail(errno);
-            if (sent == 0) Fail(EIO);
-            written = sent < 0 ? 0 : static_cast<std::size_t>(sent);
         }
     }
 }

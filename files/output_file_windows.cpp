@@ -115,9 +115,4 @@ void OutputFile::Commit() {
     if (::_close(std::exchange(m_descriptor, -1)) != 0) throw OutputError(m_displayName, errno);
 }
 
-// Windows writes one buffer per call: the fragments go through the buffer.
-void OutputFile::WriteGathered(std::span<const std::string_view> fragments) {
-    for (const std::string_view fragment : fragments) Write(fragment);
-}
-
 }  // namespace velmora

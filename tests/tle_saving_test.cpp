@@ -6,13 +6,10 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <string_view>
 #include <vector>
 #include <sys/stat.h>
 #include <csignal>
-#include <sys/time.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "files/file_errors.h"
@@ -201,71 +198,6 @@ TEST(OutputFile, KeepsEveryByteInOrderWhateverTheSizesWritten) {
     }
     output.Commit();
     EXPECT_EQ(ReadBytes(path), expected);
-}
-
-// Gathered fragments arrive whole and in order, empty ones among them, although the
-// reader of the pipe takes them a little at a time and signals cut calls short: a
-// call interrupted before it writes anything, or after it wrote part of the fragments.
-TEST(OutputFile, GatheredFragmentsArriveWholeAndInOrder) {
-    std::vector<std::string> texts;
-    std::string expected = "head ";
-    for (std::size_t i = 0; i < 3000; ++i) {
-        std::string text(i % 7 == 0 ? 0 : i * 37 % 3000 + 1, ' ');
-        for (char& c : text) c = static_cast<char>('a' + (expected.size() + texts.size() + (&c - text.data())) % 26);
-        expected += text;
-        texts.push_back(std::move(text));
-    }
-    expected += " tail";
-    const std::vector<std::string_view> fragments(texts.begin(), texts.end());
-
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    static volatile std::sig_atomic_t interruptions = 0;
-    struct sigaction interrupt {};
-    interrupt.sa_handler = [](int) { interruptions = interruptions + 1; };  // no SA_RESTART
-    struct sigaction previous {};
-    ASSERT_EQ(::sigaction(SIGALRM, &interrupt, &previous), 0);
-    std::string received;
-    std::thread reader([&] {
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the signals are the writer's
-        char block[512];
-        for (ssize_t count; (count = ::read(ends[0], block, sizeof block)) != 0;) {
-            if (count > 0) received.append(block, static_cast<std::size_t>(count));
-        }
-    });
-    itimerval every{{0, 200}, {0, 200}};
-    ::setitimer(ITIMER_REAL, &every, nullptr);
-    {
-        OutputFile output = OutputFile::Open("/dev/fd/" + std::to_string(ends[1]));
-        output.Write("head ");
-        output.WriteGathered(fragments);
-        output.Write(" tail");
-        output.Commit();
-    }
-    every = {};
-    ::setitimer(ITIMER_REAL, &every, nullptr);
-    ::sigaction(SIGALRM, &previous, nullptr);
-    ::close(ends[1]);
-    reader.join();
-    ::close(ends[0]);
-    EXPECT_GT(interruptions, 0);
-    EXPECT_EQ(received.size(), expected.size());
-    EXPECT_TRUE(received == expected);  // not printed: megabytes
-}
-
-TEST(OutputFile, AGatheredWriteThatFailsIsReported) {
-    OutputFile full = OutputFile::Open("/dev/full");
-    const std::string text(100000, 'x');
-    const std::vector<std::string_view> fragments{text, text};
-    try {
-        full.WriteGathered(fragments);
-        ADD_FAILURE() << "no error";
-    } catch (const OutputError& error) {
-        EXPECT_EQ(error.ErrorNumber(), ENOSPC);
-    }
 }
 
 // A named temporary is removed by the signals that end a process, which then ends as
