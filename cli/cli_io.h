@@ -6,9 +6,7 @@
 // kMaxMessageBytes) and the text of --form (up to kMaxElementSetFileBytes, as the desktop
 // loads it) are read whole, from a file, a pipe or standard input alike, and parsed once:
 // every record is checked before a byte is written, and moved values are written into
-// the text, which then goes out from where it lies, the values whose length changed
-// between its spans (OutputFile::WriteGathered; copying it through the output buffer
-// instead took 2 ms more of 100). Element sets stream instead, a block at a time,
+// the text, which is then written out. Element sets stream instead, a block at a time,
 // in a few MiB whatever the catalog's size. On a 30,000-record JSON catalog (15.7 MB, two
 // cores) reading in parts on threads took 48 ms, one part through 64 KiB windows 44 ms,
 // one pass over the whole text 42 ms: the parts and windows were dropped, and so was

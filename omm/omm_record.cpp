@@ -41,29 +41,31 @@ std::string NameOf(OmmField field) {
     return {};
 }
 
-// Where a record keeps the value of a field that the conversion edits, and of one that
-// only --refit reads (the other mean elements and the drag terms); nothing for others.
-constexpr std::optional<ValueSpan> OmmRecord::*ConvertedMember(OmmField field) {
-    switch (field) {
-        case OmmField::Epoch: return &OmmRecord::epoch;
-        case OmmField::Raan: return &OmmRecord::raan;
-        case OmmField::TleLine1: return &OmmRecord::tleLine1;
-        case OmmField::TleLine2: return &OmmRecord::tleLine2;
-        default: return nullptr;
-    }
-}
+// Where a record keeps the value of a field that the conversion or --refit reads (the
+// converted values, and the other mean elements and drag terms), and which problem a
+// fault in it becomes; no place for other fields.
+struct FieldPlace {
+    std::optional<ValueSpan> OmmRecord::*value = nullptr;
+    std::string OmmRecord::*problem = nullptr;
+};
 
-constexpr std::optional<ValueSpan> OmmRecord::*RefitMember(OmmField field) {
+constexpr FieldPlace PlaceOf(OmmField field) {
+    constexpr auto converted = &OmmRecord::problem;
+    constexpr auto refit = &OmmRecord::refitProblem;
     switch (field) {
-        case OmmField::Inclination: return &OmmRecord::inclination;
-        case OmmField::Eccentricity: return &OmmRecord::eccentricity;
-        case OmmField::ArgPerigee: return &OmmRecord::argPerigee;
-        case OmmField::MeanAnomaly: return &OmmRecord::meanAnomaly;
-        case OmmField::MeanMotion: return &OmmRecord::meanMotion;
-        case OmmField::Bstar: return &OmmRecord::bstar;
-        case OmmField::MeanMotionDot: return &OmmRecord::meanMotionDot;
-        case OmmField::MeanMotionDdot: return &OmmRecord::meanMotionDdot;
-        default: return nullptr;
+        case OmmField::Epoch: return {&OmmRecord::epoch, converted};
+        case OmmField::Raan: return {&OmmRecord::raan, converted};
+        case OmmField::TleLine1: return {&OmmRecord::tleLine1, converted};
+        case OmmField::TleLine2: return {&OmmRecord::tleLine2, converted};
+        case OmmField::Inclination: return {&OmmRecord::inclination, refit};
+        case OmmField::Eccentricity: return {&OmmRecord::eccentricity, refit};
+        case OmmField::ArgPerigee: return {&OmmRecord::argPerigee, refit};
+        case OmmField::MeanAnomaly: return {&OmmRecord::meanAnomaly, refit};
+        case OmmField::MeanMotion: return {&OmmRecord::meanMotion, refit};
+        case OmmField::Bstar: return {&OmmRecord::bstar, refit};
+        case OmmField::MeanMotionDot: return {&OmmRecord::meanMotionDot, refit};
+        case OmmField::MeanMotionDdot: return {&OmmRecord::meanMotionDdot, refit};
+        default: return {};
     }
 }
 
@@ -95,24 +97,22 @@ OmmField FieldNamed(std::string_view name) {
     return FieldNamedAmong(name, std::make_index_sequence<std::size(kFields)>());
 }
 
-bool IsRefitNumber(OmmField field) { return RefitMember(field) != nullptr; }
+bool IsRefitNumber(OmmField field) { return PlaceOf(field).problem == &OmmRecord::refitProblem; }
 
 void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_view bytes, std::string_view value) {
     if (field == OmmField::ObjectName) {
         record.objectName = value;
     } else if (field == OmmField::NoradCatId) {
         record.noradCatId = value;
-    } else {  // one call of TakeSpan, which the compiler then writes in place
-        const bool converted = ConvertedMember(field) != nullptr;
-        const auto member = converted ? ConvertedMember(field) : RefitMember(field);
-        if (member) TakeSpan(record.*member, converted ? record.problem : record.refitProblem, field, span, bytes, value);
+    } else if (const FieldPlace place = PlaceOf(field); place.value) {
+        TakeSpan(record.*place.value, record.*place.problem, field, span, bytes, value);
     }
 }
 
 void TakeNonValue(OmmRecord& record, OmmField field) {
-    std::string& problem = ConvertedMember(field) ? record.problem : record.refitProblem;
-    if ((ConvertedMember(field) || RefitMember(field)) && problem.empty()) {
-        problem = NameOf(field) + " is neither a text nor a number";
+    const FieldPlace place = PlaceOf(field);
+    if (place.value && (record.*place.problem).empty()) {
+        record.*place.problem = NameOf(field) + " is neither a text nor a number";
     }
 }
 
