@@ -6,7 +6,6 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  lld                         # links velmora-cli with the functions a start calls side by side
   libwxgtk3.2-dev             # the desktop program's toolkit
   libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
   nlohmann-json3-dev          # velmora-cli's --json output
