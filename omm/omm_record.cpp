@@ -138,10 +138,4 @@ void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sin
     if (count == 0) throw OmmFormatError("no mean-elements record found");
 }
 
-OmmRecords ReadOmmRecords(OmmForm form, const std::string& text) {
-    OmmRecords records;
-    ReadOmmRecords(form, text, [&records](const OmmRecord& record) { records.push_back(record); });
-    return records;
-}
-
 }  // namespace velmora::omm

@@ -93,7 +93,8 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
             SCOPED_TRACE(std::string(c.epoch) + " + " + std::to_string(c.seconds) + " s as " +
                          std::to_string(static_cast<int>(form)));
             const std::string moved = Moved(form, MessageIn(form, {{c.epoch, raanRead}}), c.seconds);
-            const OmmRecords records = ReadOmmRecords(form, moved);
+            OmmRecords records;
+            ReadOmmRecords(form, moved, [&records](const OmmRecord& record) { records.push_back(record); });
             ASSERT_EQ(records.size(), 1u) << moved;
             const std::string epoch(records[0].epoch->In(moved)), raan(records[0].raan->In(moved));
             EXPECT_EQ(moved, MessageIn(form, {{epoch, raan}}));  // nothing else changed
@@ -189,7 +190,7 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
         try {
-            ReadOmmRecords(c.form, c.text);
+            ReadOmmRecords(c.form, c.text, [](const OmmRecord&) {});
             ADD_FAILURE() << "accepted";
         } catch (const OmmFormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message));
@@ -402,7 +403,7 @@ TEST(OmmFormsTest, MalformedXmlIsRefusedWithItsPlace) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
-            ReadOmmRecords(OmmForm::Xml, c.text);
+            ReadOmmRecords(OmmForm::Xml, c.text, [](const OmmRecord&) {});
             ADD_FAILURE() << "accepted";
         } catch (const OmmFormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message));
@@ -427,7 +428,8 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        const OmmRecords records = ReadOmmRecords(OmmForm::Xml, c.text);
+        OmmRecords records;
+        ReadOmmRecords(OmmForm::Xml, c.text, [&records](const OmmRecord& record) { records.push_back(record); });
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].objectName, "A & B \u03A9\u03A9 <>'\"");
         EXPECT_EQ(records[0].epoch->In(c.text), "2024-01-17T03:44:17");
