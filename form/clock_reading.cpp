@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/calendar.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora {
