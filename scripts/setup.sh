@@ -23,6 +23,7 @@ packages=(
   appstream                   # appstreamcli validate for the software-centre metadata
   bash-completion             # checking velmora-cli's completion as bash runs it
   python3                     # the desktop icon as a PNG, the throughput benchmark
+  emscripten nodejs           # the core built for the browser and its tests run under Node.js
 )
 
 sudo=""
