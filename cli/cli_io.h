@@ -3,19 +3,18 @@
 // standard output through an OutputFile, which never leaves a half-written file.
 //
 // How input is read. A mean-elements message (JSON, CSV, XML or KVN, up to
-// kMaxMessageBytes) and the text of --form (up to kMaxElementSetFileBytes, as the desktop
-// loads it) are read whole, from a file, a pipe or standard input alike, and parsed once:
-// every record is checked before a byte is written, and moved values are written into
-// the text, which is then written out. Element sets stream instead, a block at a time,
-// in a few MiB whatever the catalog's size. On a 30,000-record JSON catalog (15.7 MB, two
-// cores) reading in parts on threads took 48 ms, one part through 64 KiB windows 44 ms,
-// one pass over the whole text 42 ms: the parts and windows were dropped, and so was
-// memory mapping, which ended a run with SIGBUS when the file was cut short meanwhile. On
-// virtual machines whose first touch of a fresh page is slow (about 20 us), touching the
-// text dominates, as it does for the floor of reading the file, checking it with
-// RapidJSON and writing it out: a run takes 1.12 to 1.16 times as long as that floor
-// (bench/omm_throughput.sh). A regular file is compared before and after the read, and
-// refused if it changed.
+// kMaxMessageBytes) and the text of --form (up to kMaxElementSetFileBytes, as the
+// desktop loads it) are read whole, from a file, a pipe or standard input alike, and
+// parsed once: every record is checked before a byte is written, and moved values are
+// written into the text, which is then written out. Element sets stream instead, a block
+// at a time, in a few MiB whatever the catalog's size. On a large JSON catalog, reading
+// in parts on threads and reading through windows were both slower than one pass over
+// the whole text, so they were dropped, and so was memory mapping, which ended a run
+// with SIGBUS when the file was cut short meanwhile. On virtual machines whose first
+// touch of a fresh page is slow, touching the text dominates, as it does for the floor
+// of reading the file, checking it with RapidJSON and writing it out
+// (bench/omm_throughput.sh measures a run against that floor). A regular file is
+// compared before and after the read, and refused if it changed.
 
 #include <algorithm>
 #include <cstdint>
