@@ -152,7 +152,7 @@ bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {
     if (commandLine.fileName && !OpenCommandLineFile(*commandLine.fileName)) return false;
     if (!commandLine.fileName) m_document.OnNewDocument();
 
-    auto* frame = new CMainFrame(m_document, m_now);
+    auto* frame = new CMainFrame(m_document, *m_system);
     if (!frame->Create()) {
         frame->Destroy();
         m_dialogs->ShowMessage(nullptr, "Failed to create empty document.", wxOK | wxICON_WARNING);
@@ -176,7 +176,7 @@ bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
     wxFileName file(fileName);
     file.MakeAbsolute();
     const wxString fullPath = file.GetFullPath();
-    if (const auto problem = m_document.OnOpenDocument(fullPath)) {
+    if (const auto problem = m_document.OnOpenDocument(*m_system, fullPath)) {
         m_dialogs->ShowMessage(nullptr, *problem, wxOK | wxICON_WARNING);
         return false;
     }
