@@ -62,14 +62,6 @@ public:
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
     long GetPreviewPages() const { return m_nPreviewPages; }
 
-#ifndef __WXMSW__
-    // The per-user settings file: "$XDG_CONFIG_HOME/velmora/velmora.conf" (~/.config when
-    // unset). On Windows the settings live in the registry instead.
-    static wxString SettingsFilePath();
-    // Where earlier versions kept them; read at start while the file above does not exist.
-    static wxString EarlierSettingsFilePath();
-#endif
-
 private:
     void OnFileNew(wxCommandEvent& event);
     void OnAppAbout(wxCommandEvent& event);
