@@ -912,6 +912,26 @@ TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
     EXPECT_EQ(cli::RunCli(options, err.stream, system), 0) << err.Text();
 }
 
+// A read that fails after the first block is told with the input's name and the reason,
+// on every route, and OUT stays as it was.
+TEST_F(CliTest, AReadThatFailsMidwayIsToldAndWritesNothing) {
+    for (const Route& route : EveryRoute()) {
+        SCOPED_TRACE(route.name);
+        cli::CliOptions options;
+        options.inputPath = folder.Write("in.txt", route.input);
+        options.outputPath = folder.Write("out.txt", "previous");
+        options.hours = 1;
+        options.form = std::string(route.option) == "--form ";
+        testing::FaultInjectionSystem system;
+        system.readsAtMost = 4096;
+        system.afterFirstRead = [&system] { system.readFailure = testing::kInputOutputError; };
+        CapturedErrors err;
+        EXPECT_EQ(cli::RunCli(options, err.stream, system), 1);
+        EXPECT_EQ(err.Text(), "velmora-cli: cannot read '" + options.inputPath + "': Input/output error\n");
+        EXPECT_EQ(ReadBytes(*options.outputPath), "previous");
+    }
+}
+
 // An OUT written in place that is the very file being read (a descriptor opened on it,
 // standard output appending to it) is refused before anything is written; named by its
 // path, the input is replaced by a finished copy as always.
