@@ -1,11 +1,12 @@
 // The settings in a per-user file of the XDG layout.
 
+#include "ui/settings.h"
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
 #include "resources/main_menu.h"
-#include "ui/settings.h"
 
 namespace velmora::ui {
 namespace {

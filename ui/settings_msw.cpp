@@ -1,10 +1,12 @@
 // The settings in the registry: HKEY_CURRENT_USER\Software\<vendor>\<application title>,
 // where such programs keep theirs.
 
+#include "ui/settings.h"
+
+#include <wx/buffer.h>
 #include <wx/msw/regconf.h>
 
 #include "resources/main_menu.h"
-#include "ui/settings.h"
 
 namespace velmora::ui {
 namespace {
