@@ -1,6 +1,5 @@
 #include "form/clock_reading.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -47,11 +46,6 @@ ClockReading ComposeClockReading(std::int64_t secondsSince1970) {
 void PublishClockReading(const ClockReading& reading) {
     g_strUtcClock = reading.reading;
     g_nUtcYear = reading.year;
-}
-
-std::int64_t SystemUtcSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 ClockFields ReadClockFields(const std::string& reading) {
