@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Velmora need, and a
-# deb-src entry: the build compiles pugixml from Debian's source package (omm/CMakeLists.txt
-# says why). Safe to run again: it only calls apt-get when something is missing.
+# deb-src entry: the Windows stage builds wxWidgets from Debian's source package. Safe to
+# run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
   libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
   nlohmann-json3-dev          # velmora-cli's --json output
   rapidjson-dev               # reading OMM JSON: a fast SAX parser that tells where each value lies
+  libexpat1-dev               # reading OMM XML: a conforming parser that tells where each value lies
   python3-sgp4                # the tests read velmora-cli's OMM output with an independent reader
   libgtest-dev libgmock-dev   # the tests
   libbenchmark-dev            # the benchmarks
