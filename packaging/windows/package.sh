@@ -20,7 +20,14 @@ for program in "$build/ui/velmora.exe" "$build/cli/velmora-cli.exe"; do
 done
 # Text files with Windows line ends, so Notepad of any age shows them.
 sed 's/$/\r/' "$here/../../README.md" >"$stage/README.txt"
-sed 's/$/\r/' "$here/../../LICENSE" >"$stage/LICENSE.txt"
+# The programs link expat statically, and its licence asks for its notice in every copy.
+expat_version=$(sed -n 's/^expat_version=//p' "$here/build_expat.sh")
+expat_source=$(bash "$here/../../scripts/debian_source.sh" expat "$expat_version")
+{
+  cat "$here/../../LICENSE"
+  printf '\n\nvelmora.exe and velmora-cli.exe contain expat %s, under this licence:\n\n' "$expat_version"
+  cat "$expat_source/expat/COPYING"
+} | sed 's/$/\r/' >"$stage/LICENSE.txt"
 
 zip_file=$dist/velmora-$version-win64.zip
 rm -f "$zip_file"
