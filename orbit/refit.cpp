@@ -493,8 +493,9 @@ Continuation Continue(const MeanElements& original, const MeanElements& shifted,
         const bool atFold = step < kLeastStep;
         const FitResult fit = atFold ? Correct(predicted, problem, goalKm, kFinalIterations, kFoldTrust)
                                      : Correct(predicted, problem, goalKm, kStepIterations);
-        const bool accepted = atFold ? fit.evaluation.Ok() && fit.evaluation.cost <= goalKm * goalKm && ++folds <= kMostFolds
-                                     : fit.evaluation.Ok() && fit.settled && form.Move(fit.x, predicted) <= kStepTrust;
+        const bool accepted =
+            atFold ? fit.evaluation.Ok() && fit.evaluation.cost <= goalKm * goalKm && ++folds <= kMostFolds
+                   : fit.evaluation.Ok() && fit.settled && form.Move(fit.x, predicted) <= kStepTrust;
         if (accepted) {
             c.x = fit.x;
             c.evaluation = fit.evaluation;
@@ -572,9 +573,13 @@ void SearchGrid(const Problem& problem, const Axis& rows, const Axis& columns, M
         return x;
     };
     std::vector<double> mismatch(static_cast<std::size_t>(rows.Points() * columns.Points()));
-    const auto at = [&](int i, int j) -> double& { return mismatch[static_cast<std::size_t>(i * columns.Points() + j)]; };
+    const auto at = [&](int i, int j) -> double& {
+        return mismatch[static_cast<std::size_t>(i * columns.Points() + j)];
+    };
     for (int i = 0; i < rows.Points(); ++i) {
-        for (int j = 0; j < columns.Points(); ++j) at(i, j) = Mismatch(problem.form.To(pointAt(i, j), problem.base), problem.target, what);
+        for (int j = 0; j < columns.Points(); ++j) {
+            at(i, j) = Mismatch(problem.form.To(pointAt(i, j), problem.base), problem.target, what);
+        }
     }
     // The grid's local minima, lowest first: a start in each basin.
     struct Start {
@@ -805,16 +810,21 @@ bool Better(const Trial& a, const Trial& b, double boundKm) {
 }
 
 // What a linear model of the rounding brings nearest zero: the epoch state against the
-// target, or the trajectory against the unrounded fit's (in bounds, the epoch weighing
-// as much as the rest of the window together).
-enum class Model { Epoch, Trajectory };
+// target alone, or the trajectory against the unrounded fit's in bounds, the epoch
+// weighing as much as the rest of the window together, or several times as much (a set
+// within the bound at the epoch that still follows the fit).
+struct Model {
+    bool trajectory;
+    double epochWeight;
+};
+constexpr Model kModels[] = {{false, 1.0}, {true, 1.0}, {true, 4.0}, {true, 16.0}};
 
 using Rows = std::vector<double>;
 
-Rows RowsOf(const Trial& t, const Window& window, Model model) {
+Rows RowsOf(const Trial& t, const Window& window, const Model& model) {
     Rows rows(t.residual.begin(), t.residual.end());
-    if (model == Model::Epoch) return rows;
-    const double epochWeight = std::sqrt(static_cast<double>(kTrajectorySteps)) / window.boundKm[0];
+    if (!model.trajectory) return rows;
+    const double epochWeight = model.epochWeight * std::sqrt(static_cast<double>(kTrajectorySteps)) / window.boundKm[0];
     for (double& r : rows) r *= epochWeight;
     for (int k = 1; k <= kTrajectorySteps; ++k) {
         for (int c = 0; c < 3; ++c) {
@@ -891,7 +901,7 @@ void SearchAround(const MeanElements& fitted, const Rounding& rounding, double b
         return std::optional<Counts>{counts};
     };
 
-    for (const Model model : {Model::Epoch, Model::Trajectory}) {
+    for (const Model& model : kModels) {
         const Rows at = RowsOf(rounded, rounding.window, model);
         std::array<Rows, kFields> columns{};  // change per unit of each field
         std::array<double, kFields> norms{};
@@ -1074,15 +1084,15 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     const double turnRad = Radians(std::remainder(turnDeg, kFullTurnDegrees));
     Continuation fit = Continue(original, shifted, start.state, turnRad, form, goalKm);
     const Problem atNewEpoch{shifted, target, form};
-    const auto short_ = [&] {
+    const auto fallsShort = [&] {
         return fit.evaluation.Ok() && std::sqrt(fit.evaluation.cost) > kPolarSearchOfResolution * resolutionKm;
     };
     const Axis nodeTurn{4, 0.0, kTwoPi, kGridTurnSteps, true}, perigeeTurn{2, 0.0, kTwoPi, kGridTurnSteps, true};
-    if (form.node == ElementForm::Node::Polar && short_()) {
+    if (form.node == ElementForm::Node::Polar && fallsShort()) {
         const Axis inclination{3, 0.0, Radians(fromEquator + kPolarPlaneReachDeg), kGridLengthSteps, false};
         SearchGrid(atNewEpoch, inclination, nodeTurn, Match::Plane, goalKm, fit);
     }
-    if (form.polarEccentricity && short_()) {
+    if (form.polarEccentricity && fallsShort()) {
         const Axis eccentricity{1, 0.0, original.eccentricity + kPolarEccentricityReach, kGridLengthSteps, false};
         SearchGrid(atNewEpoch, eccentricity, perigeeTurn, Match::Eccentricity, goalKm, fit);
     }
@@ -1101,8 +1111,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         result.reason = "no drag term that line 1 can hold keeps the first day's decay";
         if (std::isfinite(fitted.bstar)) {
             char text[32];
-            const auto printed = std::to_chars(text, text + sizeof text, fitted.bstar, std::chars_format::scientific, 1);
-            result.reason += " (it would take " + std::string(text, printed.ptr) + ")";
+            const auto end = std::to_chars(text, text + sizeof text, fitted.bstar, std::chars_format::scientific, 1).ptr;
+            result.reason += " (it would take " + std::string(text, end) + ")";
         }
         return result;
     }
@@ -1125,7 +1135,7 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     Trial best;
     SearchAround(fitted, rounding, boundKm, best);
     // Near zero inclination: the inclination's neighbours, each with the rest refitted.
-    constexpr std::array<bool, kFields> kHoldsP = {false, false, false, false, true, false};
+    constexpr std::array<bool, kFields> kHeldFixesP = {false, false, false, false, true, false};
     const double inclinationUnits = fitted.inclinationDeg * kPowersOfTen[decimals.inclination];
     const double fromPole = (kHalfTurnDeg - fitted.inclinationDeg) * kPowersOfTen[decimals.inclination];
     if (std::min(inclinationUnits, fromPole) < kPolarInclinationUnits) {
@@ -1137,14 +1147,15 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
             problem.form.node = ElementForm::Node::Held;
             problem.form.heldInclinationDeg = static_cast<double>(count) / kPowersOfTen[decimals.inclination];
             const FitResult refit =
-                Correct(problem.form.From(fitted), problem, goalKm, kFinalIterations, kInfinity, kHoldsP);
+                Correct(problem.form.From(fitted), problem, goalKm, kFinalIterations, kInfinity, kHeldFixesP);
             if (refit.evaluation.Ok()) SearchAround(problem.form.To(refit.x, fitted), rounding, boundKm, best);
         }
     }
 
     // 4. The checks.
     // A set no nearer than the plain shift, or the plain shift's own fields again, is no refit.
-    if (!best.ok || best.epochKm >= plain.positionKm - kFitGoalFloorKm || best.counts == RoundToCounts(shifted, layout)) {
+    const bool plainAgain = best.counts == RoundToCounts(shifted, layout);
+    if (!best.ok || best.epochKm >= plain.positionKm - kFitGoalFloorKm || plainAgain) {
         result.outcome = RefitOutcome::NotImproved;
         result.reason = "no set as written that stays in the original's branch of the model comes closer";
         return result;

@@ -207,7 +207,8 @@ void WriteBstarField(char* line1, std::size_t length, const WrittenFields& field
     const int exponent = fields.bstarExponent + digits;
     const std::string mantissa = std::to_string(fields.bstar < 0 ? -fields.bstar : fields.bstar);
     std::string text = fields.bstar < 0 ? "-" : " ";
-    text += std::string(static_cast<std::size_t>(digits) - std::min<std::size_t>(mantissa.size(), digits), '0') + mantissa;
+    const std::size_t width = static_cast<std::size_t>(digits);
+    text += std::string(width - std::min(mantissa.size(), width), '0') + mantissa;
     text += exponent < 0 ? '-' : '+';
     text += std::to_string(exponent < 0 ? -exponent : exponent);
     WriteField(line1, length, kBstarField, text);

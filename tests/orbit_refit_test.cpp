@@ -370,7 +370,8 @@ TEST(RefitShiftedLines, RewritesTheLinesOnlyWhenItComesCloser) {
         EXPECT_EQ(lines.line2.substr(63, 5), plain.line2.substr(63, 5));
         EXPECT_NE(lines.line2.substr(8, 55), plain.line2.substr(8, 55));
         EXPECT_EQ(StoredChecksum(lines.line2), ExpectedChecksum(lines.line2));
-        EXPECT_EQ(lines.line1.substr(0, 53) + lines.line1.substr(61, 7), plain.line1.substr(0, 53) + plain.line1.substr(61, 7));
+        EXPECT_EQ(lines.line1.substr(0, 53) + lines.line1.substr(61, 7),
+                  plain.line1.substr(0, 53) + plain.line1.substr(61, 7));
         if (c.bstarRescaled) {
             EXPECT_EQ(StoredChecksum(lines.line1), ExpectedChecksum(lines.line1));
         }
