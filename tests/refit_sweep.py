@@ -45,6 +45,7 @@ TOLERANCE_M = 100.0
 ARC_SECOND = math.radians(1.0 / 3600.0)
 FIRST_DAY_MIN = 1440.0
 CHECK_STEP_MIN = 2.0
+FINE_STEP_MIN = 0.1
 # Two propagators of the same model agree to well under a millimetre, except near a
 # perigee deep in an orbit of eccentricity 0.97, where the position moves fast.
 AGREEMENT_M = 0.01
@@ -75,14 +76,17 @@ def target_of(original, delay):
 
 
 def first_day_error(line1, line2):
-    """The first SGP4 error over the first day, with its minute, or None."""
+    """The first SGP4 error over the first day, with its minute, or None: every two
+    minutes, and every six seconds within two Earth radii, where a perigee can dip into
+    the Earth for less than a minute."""
     s = satellite(line1, line2)
     minutes = 0.0
     while minutes <= FIRST_DAY_MIN:
-        error, _, _ = s.sgp4_tsince(minutes)
+        error, position, _ = s.sgp4_tsince(minutes)
         if error:
             return error, minutes
-        minutes += CHECK_STEP_MIN
+        near = math.hypot(*position) < 2.0 * s.radiusearthkm
+        minutes += FINE_STEP_MIN if near else CHECK_STEP_MIN
     return None
 
 
