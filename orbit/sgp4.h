@@ -1,7 +1,9 @@
 #pragma once
 // The SGP4 near-Earth and SDP4 deep-space propagator of the 2006 revision of Spacetrack
 // Report No. 3 (Vallado, Crawford, Hujsak, Kelso, AIAA 2006-6753): WGS-72 constants and
-// the improved operation mode. Positions and velocities are in the TEME frame.
+// the improved operation mode. Positions and velocities are in the TEME frame. It takes
+// numbers; set_refit.h reads them from an element set's text. Each function of sgp4.cpp
+// names the routine of that paper's code it implements.
 
 #include <array>
 
