@@ -113,6 +113,11 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
     };
     orbit::MeanElements original;
     original.bstar = dragTerm(kBstarName, values.bstar);
+    // Without BSTAR, the drag term of the record's element-set lines, which the refit
+    // rescales there to keep their first day's decay.
+    if (!values.bstar && values.tleLine1 && values.tleLine2) {
+        if (const auto lines = orbit::ReadTleLines(*values.tleLine1, *values.tleLine2)) original.bstar = lines->bstar;
+    }
     original.meanMotionDot = dragTerm(kMeanMotionDotName, values.meanMotionDot);
     original.meanMotionDdot = dragTerm(kMeanMotionDdotName, values.meanMotionDdot);
     if (!missing.empty()) {
@@ -169,7 +174,7 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
                                  FittedText(f.meanAnomaly, decimals.meanAnomaly, written[3], *values.meanAnomaly),
                                  FittedText(f.meanMotion, decimals.meanMotion, written[4], *values.meanMotion),
                                  std::nullopt};
-    if (result.bstarRescaled) {
+    if (result.bstarRescaled && values.bstar) {
         shifted.fitted->bstar = BstarText(f.bstar, f.bstarExponent, decimals.bstarDigits, *values.bstar);
     }
     shifted.raan = FittedText(f.raan, decimals.raan, raan.decimals, values.raan);

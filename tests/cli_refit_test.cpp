@@ -21,6 +21,7 @@ namespace velmora {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using orbit::testing::kDeepSpaceSets;
 using orbit::testing::kNearEarthSets;
 using orbit::testing::RefitSet;
@@ -193,20 +194,24 @@ TEST_F(RefitTest, ADragTermRescaledIsWrittenInLine1AndInTheRecord) {
         {"0.0034", "0.00028781", " 28781-3"},
         {"+.0034000000", "+.00028785813", " 28786-3"},  // as many significant digits as written
     };
+    const OmmFields kNotationRecord = {
+        {"OBJECT_NAME", "TRANSFER"},       {"OBJECT_ID", "2022-013B"},
+        {"EPOCH", "2022-03-16T21:00:54.463968"}, {"MEAN_MOTION", "2.27053280"},
+        {"ECCENTRICITY", ".7321242"},      {"INCLINATION", "20.6300"},
+        {"RA_OF_ASC_NODE", "19.5754"},     {"ARG_OF_PERICENTER", "178.0000"},
+        {"MEAN_ANOMALY", "306.0708"},      {"EPHEMERIS_TYPE", "0"},
+        {"CLASSIFICATION_TYPE", "U"},      {"NORAD_CAT_ID", "51230"},
+        {"ELEMENT_SET_NO", "883"},         {"REV_AT_EPOCH", "70704"},
+        {"BSTAR", ""},                     {"MEAN_MOTION_DOT", ".00015000"},
+        {"MEAN_MOTION_DDOT", "0"},         {"TLE_LINE1", drag.line1},
+        {"TLE_LINE2", drag.line2},
+    };
     for (const auto& notation : kNotations) {
         SCOPED_TRACE(notation.bstar);
-        const OmmFields record = {
-            {"OBJECT_NAME", "TRANSFER"},       {"OBJECT_ID", "2022-013B"},
-            {"EPOCH", "2022-03-16T21:00:54.463968"}, {"MEAN_MOTION", "2.27053280"},
-            {"ECCENTRICITY", ".7321242"},      {"INCLINATION", "20.6300"},
-            {"RA_OF_ASC_NODE", "19.5754"},     {"ARG_OF_PERICENTER", "178.0000"},
-            {"MEAN_ANOMALY", "306.0708"},      {"EPHEMERIS_TYPE", "0"},
-            {"CLASSIFICATION_TYPE", "U"},      {"NORAD_CAT_ID", "51230"},
-            {"ELEMENT_SET_NO", "883"},         {"REV_AT_EPOCH", "70704"},
-            {"BSTAR", notation.bstar},         {"MEAN_MOTION_DOT", ".00015000"},
-            {"MEAN_MOTION_DDOT", "0"},         {"TLE_LINE1", drag.line1},
-            {"TLE_LINE2", drag.line2},
-        };
+        OmmFields record = kNotationRecord;
+        for (auto& [name, value] : record) {
+            if (name == "BSTAR") value = notation.bstar;
+        }
         const std::string message = testing::MessageOf(omm::OmmForm::Kvn, {record});
         const CliRun moved = Cli("--refit --json --hours 3 -", message);
         ASSERT_EQ(moved.status, 0) << moved.err;
@@ -216,6 +221,19 @@ TEST_F(RefitTest, ADragTermRescaledIsWrittenInLine1AndInTheRecord) {
         EXPECT_THAT(adjusted, HasSubstr(std::string("BSTAR = ") + notation.written + "\n"));
         EXPECT_THAT(adjusted, HasSubstr(std::string(notation.inLine1) + " 0  883"));
     }
+
+    // A record without BSTAR: its element-set lines' drag term is the one kept honest.
+    OmmFields bare;
+    for (const auto& field : kNotationRecord) {
+        if (field.first != "BSTAR") bare.push_back(field);
+    }
+    const CliRun bareRun = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Kvn, {bare}));
+    ASSERT_EQ(bareRun.status, 0) << bareRun.err;
+    const auto bareReport = nlohmann::json::parse(bareRun.out);
+    EXPECT_EQ(bareReport["records"][0]["bstarRescaled"], true);
+    const std::string bareAdjusted = bareReport["adjusted"];
+    EXPECT_THAT(bareAdjusted, Not(HasSubstr("BSTAR")));
+    EXPECT_THAT(bareAdjusted, HasSubstr(" 28781-3 0  883"));
 }
 
 TEST_F(RefitTest, JsonTellsWhetherEachSetWasRefittedAndHowFarItLies) {
