@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/calendar.h"
 #include "core/fixed_format.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora {

@@ -1,8 +1,7 @@
 #pragma once
-// UTF-8, read and written a character at a time.
+// UTF-8, read a character at a time.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -11,8 +10,5 @@ namespace velmora {
 // 0 when the bytes there are no such sequence: a stray continuation byte, an overlong
 // form, a surrogate, a code point past U+10FFFF or a sequence cut short.
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
-
-// Appends the UTF-8 bytes of a code point (at most U+10FFFF, not a surrogate).
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace velmora

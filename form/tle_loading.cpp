@@ -1,18 +1,12 @@
 #include "form/tle_loading.h"
 
-#include <cerrno>
+#include <algorithm>
 
-#include "files/file_errors.h"
-#include "files/file_reading.h"
 #include "form/file_dialogs.h"
 #include "form/tle_conversion.h"
 
 namespace velmora {
 namespace {
-
-// A name that leads nowhere is passed over in silence, as the form does; a file that is
-// there but will not open is something the user can act on.
-bool IsMissing(int errorNumber) { return errorNumber == ENOENT || errorNumber == ENOTDIR; }
 
 std::string TooLargeForTheForm(const std::string& path) {
     return "'" + path + "' is larger than " + std::to_string(kMaxFormFileBytes / (1024 * 1024)) +
@@ -27,13 +21,19 @@ bool IsRecognizedTleName(const std::string& path) {
     return length >= 3 && path[length - 1] == 'e' && path[length - 3] == 't';
 }
 
-void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path) {
-    const OpenFile file = OpenForReading(path);
-    if (!file.IsOpen()) {
-        const int error = errno;
+void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, const std::string& path) {
+    std::unique_ptr<InputFile> file;
+    try {
+        file = system.OpenInput(path);
+    } catch (const FileNotFound&) {
+        // A name that leads nowhere is passed over in silence, as the form does.
+    } catch (const FileError& error) {
+        // A file that is there but will not open is something the user can act on.
+        form.ShowError("Could not open '" + path + "': " + error.Reason() + ".");
+    }
+    if (!file) {
         state.m_strOriginalTle = path;
         state.m_bTleLoaded = 0;
-        if (!IsMissing(error)) form.ShowError("Could not open " + DescribeFileProblem(path, error) + ".");
         return;
     }
     if (!IsRecognizedTleName(path)) {
@@ -50,14 +50,15 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     // Read whole before anything changes, so that a failure leaves the state as it was.
     std::string text;
     try {
-        text = ReadElementSetTextUpTo(file.Descriptor(), path, kMaxFormFileBytes);
-    } catch (const FileTooLarge&) {
-        form.ShowError(TooLargeForTheForm(path));
-        return;
+        if (!ReadToEnd(*file, kMaxFormFileBytes, text)) {
+            form.ShowError(TooLargeForTheForm(path));
+            return;
+        }
     } catch (const FileError& error) {
-        form.ShowError(error.what());
+        form.ShowError("Could not read '" + path + "': " + error.Reason() + "; nothing was loaded.");
         return;
     }
+    text.resize(std::min(text.find('\0'), text.size()));  // the text ends at its first zero byte
     state.m_strOriginalTle = std::move(text);
     state.m_bTleLoaded = 1;
     form.Push();
@@ -78,15 +79,16 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     }
 }
 
-void ChooseAndLoadTleFile(ConversionState& state, ConversionForm& form) {
+void ChooseAndLoadTleFile(System& system, ConversionState& state, ConversionForm& form) {
     form.Pull();
     const auto path = form.AskPathToOpen(FileDialogRequest{kOpenFilter, kElementSetExtension, false});
     if (!path) return;
-    LoadTleFile(state, form, *path);
+    LoadTleFile(system, state, form, *path);
 }
 
-void LoadTleFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) LoadTleFile(state, form, path);
+void LoadTleFiles(System& system, ConversionState& state, ConversionForm& form,
+                  const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) LoadTleFile(system, state, form, path);
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_reading.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"
 #include "orbit/sgp4.h"
