@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/angles.h"
@@ -376,6 +377,35 @@ TEST(RefitShiftedLines, RewritesTheLinesOnlyWhenItComesCloser) {
             EXPECT_EQ(StoredChecksum(lines.line1), ExpectedChecksum(lines.line1));
         }
     }
+}
+
+// The whole of --refit for one set held as text: the plain shift written first, with its
+// checksums as they were, then the refit where it comes closer.
+TEST(RefitElementSet, ShiftsThenRefitsOneSetHeldAsText) {
+    const testing::RefitSet& drag = testing::kHardCases[5].set;
+    const std::optional<RefittedSet> nearEarth =
+        RefitElementSet("1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992",
+                        "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537", 3600);
+    ASSERT_TRUE(nearEarth);
+    EXPECT_EQ(nearEarth->line1, "1 25544U 98067A   24187.54166668  .00016717  00000-0  10270-3 0  9992");
+    EXPECT_EQ(nearEarth->line2, "2 25544  51.6416 262.5038 0006703 130.5360 325.0288 15.72125391563537");
+    EXPECT_FALSE(nearEarth->refit.refitted);
+    EXPECT_EQ(nearEarth->refit.warning, "");
+
+    const std::optional<RefittedSet> refitted = RefitElementSet(drag.line1, drag.line2, 10800);
+    ASSERT_TRUE(refitted);
+    const Lines plain = PlainShift({drag.line1, drag.line2}, 10800);
+    EXPECT_TRUE(refitted->refit.refitted);
+    EXPECT_TRUE(refitted->refit.bstarRescaled);
+    EXPECT_EQ(refitted->line1.substr(0, 53) + refitted->line1.substr(61, 7),
+              plain.line1.substr(0, 53) + plain.line1.substr(61, 7));
+    EXPECT_EQ(StoredChecksum(refitted->line1), ExpectedChecksum(refitted->line1));
+    EXPECT_EQ(StoredChecksum(refitted->line2), ExpectedChecksum(refitted->line2));
+    EXPECT_LT(refitted->refit.writtenDistanceM, refitted->refit.plainDistanceM);
+
+    std::string badEpoch = drag.line1;
+    badEpoch.replace(20, 3, "0x7");
+    EXPECT_FALSE(RefitElementSet(badEpoch, drag.line2, 10800));
 }
 
 // More decimals (as a mean-elements message may carry) bring the written set closer: the
