@@ -117,6 +117,44 @@ TEST(RefitShiftedSet, ReachesTheHardOrbitsOnThePlainShiftsBranch) {
     }
 }
 
+// Lunar transfers whose perigee SDP4's periodics take into the Earth a few hours after
+// epoch: the original stops there, and so may the refitted set, at that same perigee, a
+// minute or two apart. Keeping the plain shift left these sets thousands of km off.
+TEST(RefitShiftedSet, MeetsTheEarthAtTheOriginalsPerigeeAndNoSooner) {
+    const testing::HardCase kCases[] = {
+        {{"lunar transfer meeting the Earth after 208 minutes",
+          "1 72069U 96070A   96033.59045995  .00000000  00000-0  74191-4 0  9999",
+          "2 72069  16.3874 225.1905 9651636 238.5711 357.2136  0.10302028720699"}, -2785},
+        {{"lunar transfer meeting the Earth after 317 minutes",
+          "1 12928U 25029A   25339.46118019  .00000000  00000-0  00000-0 0  9992",
+          "2 12928  20.5310 222.1184 9661559 359.9009 357.4258  0.10123558129282"}, 18785},
+    };
+    const auto decayMinute = [](const MeanElements& elements) {
+        const Propagator model(elements);
+        for (double minutes = 0.0; minutes <= 1440.0; minutes += 0.1) {
+            const PropagationError error = model.At(minutes).error;
+            if (error != PropagationError::None) {
+                EXPECT_EQ(error, PropagationError::Decayed);
+                return minutes;
+            }
+        }
+        return 1441.0;
+    };
+    for (const testing::HardCase& c : kCases) {
+        SCOPED_TRACE(c.set.name);
+        const Shifted s = Shift(c.set.line1, c.set.line2, c.delay);
+        const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, c.delay);
+        ASSERT_EQ(r.outcome, RefitOutcome::Refitted) << r.reason;
+        EXPECT_LE(r.writtenDistanceM, r.boundM);
+        EXPECT_LT(r.writtenDistanceM, r.plainDistanceM / 1000.0);
+        const Lines lines = Written(s.plain, r);
+        const MeanElements written = ReadTleLines(lines.line1, lines.line2).value();
+        const double original = decayMinute(s.originalElements);
+        ASSERT_LT(original, 1440.0);
+        EXPECT_NEAR(decayMinute(written), original, 2.0);
+    }
+}
+
 // The low perigee of the transfer orbit: the fit lowers SGP4's mean perigee, and with it
 // the drag term as read would take many times the original's first day's decay off.
 TEST(RefitShiftedSet, RescalesTheDragTermToKeepTheFirstDaysDecay) {
