@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# What --refit costs velmora-cli, as ratios of medians measured in the same run (the
-# machine is shared, so only ratios are compared):
+# What --refit costs velmora-cli, measured in the same run (the machine is shared, so
+# only ratios and one catalog's time are compared):
 #   1. NEAR near-Earth sets: velmora-cli --refit against velmora-cli; a near-Earth set
-#      costs only the deep-space test of its line 2 (target: at most 3 x the plain shift).
-#   2. DEEP deep-space sets (geostationary, transfer and Molniya orbits): the same two,
-#      and the difference per set, which is the refit's own (target: under 5 ms a set).
-#   bench/refit_throughput.sh [NEAR] [DEEP] [RUNS]   (defaults: 30000 500 7)
+#      costs only the deep-space test of its line 2 (guard rail: at most 3 x the plain shift).
+#   2. DEEP deep-space sets of every orbit class (tests/refit_sets.py): the same two, and
+#      the time per set, which is the refit's own (guard rail: a few hundred sets in a few
+#      seconds).
+#   bench/refit_throughput.sh [NEAR] [DEEP] [RUNS]   (defaults: 30000 300 7)
 # Builds a release velmora-cli in build-throughput unless VELMORA_CLI names one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 near=${1:-30000}
-deep=${2:-500}
+deep=${2:-300}
 runs=${3:-7}
 python=/usr/bin/python3
 
@@ -27,11 +28,15 @@ import random, sys
 kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 random.seed(11)
 # inclination range, eccentricity range, mean motion range (rev/day) of each kind
+if kind == "deep":
+    sys.path.insert(0, "tests")
+    import refit_sets
+    with open(path, "w") as out:
+        for _, title, line1, line2, _ in refit_sets.draw(count, 11):
+            out.write("%s\n%s\n%s\n" % (title, line1, line2))
+    sys.exit(0)
 kinds = {
     "near": [((0, 99), (0, 0.02), (11.0, 16.4))],
-    "deep": [((0, 0.1), (0, 0.0005), (1.0026, 1.0028)),   # geostationary
-             ((5, 52), (0.70, 0.74), (2.2, 2.45)),        # transfer to geostationary
-             ((62, 64), (0.70, 0.74), (2.005, 2.007))],   # Molniya
 }[kind]
 with open(path, "w") as out:
     for n in range(count):
@@ -47,6 +52,7 @@ PY
 }
 
 source bench/median.sh
+quiet() { "$@" 2>/dev/null; }  # a deep-space catalog has sets the refit warns about
 
 for kind in near deep; do
   count=$near label="near-Earth"
@@ -54,13 +60,13 @@ for kind in near deep; do
   catalog=$work/$kind.tle
   generate "$kind" "$count" "$catalog"
   cat "$catalog" >/dev/null  # in the page cache for both
-  plain=$(median "$cli" --hours 1 --minutes 30 "$catalog")
-  refit=$(median "$cli" --refit --hours 1 --minutes 30 "$catalog")
+  plain=$(median quiet "$cli" --hours 1 --minutes 30 "$catalog")
+  refit=$(median quiet "$cli" --refit --hours 1 --minutes 30 "$catalog")
   echo "$label catalog: $count sets"
   printf '  velmora-cli          %8.4f s\n' "$plain"
   printf '  velmora-cli --refit  %8.4f s   %6.2f x the plain shift\n' "$refit" "$(ratio "$refit" "$plain")"
   if [ "$kind" = deep ]; then
-    printf '  the refit of one set: %.3f ms\n' "$(awk -v a="$refit" -v b="$plain" -v n="$count" \
+    printf '  the refit of one set: %.2f ms\n' "$(awk -v a="$refit" -v b="$plain" -v n="$count" \
                                                  'BEGIN { print (a - b) * 1000 / n }')"
   fi
 done

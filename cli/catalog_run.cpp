@@ -116,7 +116,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (options.refit) {
             const SetLines lines = LinesOfCopy(set, out);
             refit = orbit::RefitShiftedLines(
-                {set.line1, set.line2, std::string_view(lines.line1, lines.line1Length), lines.line2, lines.line2Length},
+                {set.line1, set.line2, lines.line1, lines.line1Length, lines.line2, lines.line2Length},
                 shift.shiftSeconds, options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
             if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
         }

@@ -50,6 +50,7 @@ void AddRefitFields(nlohmann::ordered_json& object, const orbit::SetRefit& refit
     object["refitted"] = refit.refitted;
     object["plainShiftDistanceMetres"] = Metres(refit.plainDistanceM);
     object["writtenDistanceMetres"] = Metres(refit.writtenDistanceM);
+    object["bstarRescaled"] = refit.bstarRescaled;
 }
 
 SetReport ReportOfForm(const ConversionState& state, std::int64_t shiftSeconds, ConversionMode mode) {

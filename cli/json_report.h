@@ -31,7 +31,7 @@ struct SetReport {
 
 // The fields of a --refit run in a set's or a record's object: "refitted", then
 // "plainShiftDistanceMetres" and "writtenDistanceMetres", each to the millimetre, or null
-// where it is not known.
+// where it is not known, and "bstarRescaled": whether the drag term was rewritten.
 void AddRefitFields(nlohmann::ordered_json& object, const orbit::SetRefit& refit);
 
 // The texts of the form after a run.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/angles.h"
 #include "core/calendar.h"
 #include "core/fixed_format.h"
 #include "core/number_reading.h"
@@ -30,14 +31,6 @@ int DaysOfYear(int twoDigits) {
 }
 int DaysOfYearBefore(int twoDigits) {
     return IsTwoDigitYear(twoDigits) ? DaysInYear(FullYearOfTwoDigits(twoDigits) - 1) : kDaysOfAnyOtherYear;
-}
-
-// The RAAN within [0, 360): the exact remainder after whole turns, never -0.
-double ReduceToFullTurn(double raan) {
-    double reduced = std::fmod(raan, kFullTurnDegrees);
-    if (reduced < 0) reduced += kFullTurnDegrees;
-    if (reduced == 0) reduced = 0.0;
-    return reduced;
 }
 
 // A year field is two digits: a step out of 00-99 wraps into the neighbouring century.

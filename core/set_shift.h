@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/angles.h"  // kFullTurnDegrees
+
 namespace velmora {
 
 // Degrees of RAAN per second of time change: a full turn in a sidereal day of 86164.09 s.
@@ -18,7 +20,6 @@ constexpr double kSiderealDegreesPerSecond = 0.00417807464803493;
 // The double nearest to 1/86400; seconds become days by multiplying with it, never dividing.
 constexpr double kDaysPerSecond = 1.1574074074074073e-05;
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kFullTurnDegrees = 360.0;
 
 // The time change of one shift.
 struct TimeChange {

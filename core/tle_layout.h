@@ -23,6 +23,10 @@ struct TleField {
 constexpr TleField kYearField{19, 2};    // line 1, columns 19-20: last two digits of the epoch year
 constexpr TleField kEpochField{21, 12};  // line 1, columns 21-32: day of year with eight decimals
 constexpr TleField kRaanField{18, 8};    // line 2, columns 18-25: RAAN in degrees, four decimals
+// The rest of line 1 that the orbit model reads; a refit of a deep-space set may rewrite the drag term.
+constexpr TleField kMeanMotionDotField{34, 10};  // line 1, columns 34-43: first derivative of the mean motion over 2
+constexpr TleField kMeanMotionDdotField{45, 8};  // line 1, columns 45-52: second derivative over 6, " 12345-5" form
+constexpr TleField kBstarField{54, 8};           // line 1, columns 54-61: drag term, " 34000-2" is 0.34000e-2
 // The rest of line 2's mean elements, which a refit of a deep-space set rewrites beside the RAAN.
 constexpr TleField kInclinationField{9, 8};   // line 2, columns 9-16: degrees, four decimals
 constexpr TleField kEccentricityField{27, 7};  // line 2, columns 27-33: seven digits, decimal point assumed

@@ -58,7 +58,7 @@ void Replace(std::string& text, const ValueSpan& span, const std::string& value,
 // may come in any order), so that the edits stay in that order.
 void ReplaceValues(std::string& text, const OmmRecord& record, const ShiftedValues& shifted,
                    std::vector<ValueEdit>& edits) {
-    std::array<std::pair<ValueSpan, const std::string*>, 9> values{};
+    std::array<std::pair<ValueSpan, const std::string*>, 10> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};
     values[count++] = {*record.raan, &shifted.raan};
@@ -72,8 +72,9 @@ void ReplaceValues(std::string& text, const OmmRecord& record, const ShiftedValu
         values[count++] = {*record.argPerigee, &shifted.fitted->argPerigee};
         values[count++] = {*record.meanAnomaly, &shifted.fitted->meanAnomaly};
         values[count++] = {*record.meanMotion, &shifted.fitted->meanMotion};
+        if (shifted.fitted->bstar) values[count++] = {*record.bstar, &*shifted.fitted->bstar};
     }
-    for (std::size_t i = 1; i < count; ++i) {  // an insertion sort of at most nine
+    for (std::size_t i = 1; i < count; ++i) {  // an insertion sort of at most ten
         for (std::size_t j = i; j > 0 && values[j].first.offset < values[j - 1].first.offset; --j) {
             std::swap(values[j], values[j - 1]);
         }

@@ -29,6 +29,50 @@ bool SetEpoch(std::int64_t seconds, double fraction, orbit::MeanElements& elemen
     return true;
 }
 
+// The significant digits of a number as written: from its first digit that is not zero
+// to its last, zeros after the point included ("0.00034" has two, ".16538E-3" five).
+int SignificantDigits(std::string_view text) {
+    const std::size_t exponent = text.find_first_of("eE");
+    int digits = 0;
+    bool started = false;
+    for (const char c : text.substr(0, exponent)) {
+        if (c < '0' || c > '9') continue;
+        started = started || c != '0';
+        if (started) ++digits;
+    }
+    return digits;
+}
+
+// A drag term rescaled to keep the first day's decay (`mantissa` of `digits` digits times
+// ten to `exponent`), in the notation the record wrote its own: "0.34000E-2" keeps a zero
+// and a point before the digits, ".34E-2" a point, "3.4e-3" one digit before the point;
+// an exponent keeps its letter, its sign and its width; a plain ".00034" stays a fraction,
+// with as many decimals as the digits need.
+std::string BstarText(std::int64_t mantissa, int exponent, int digits, std::string_view original) {
+    const std::int64_t magnitude = mantissa < 0 ? -mantissa : mantissa;
+    const std::string sign = mantissa < 0 ? "-" : (!original.empty() && original.front() == '+' ? "+" : "");
+    const std::size_t mark = original.find_first_of("eE");
+    const std::string_view written = original.substr(0, mark);
+    const std::string_view whole = written.substr(0, std::min(written.find('.'), written.size()));
+    const bool digitBeforePoint = whole.find_first_of("0123456789") != std::string_view::npos;
+    const bool nonZeroBeforePoint = whole.find_first_of("123456789") != std::string_view::npos;
+    const auto withPoint = [&](int decimals) {
+        std::string text = orbit::FixedDecimal(magnitude, decimals);
+        if (decimals < 0) text.append(static_cast<std::size_t>(-decimals), '0');
+        if (!digitBeforePoint && text.rfind("0.", 0) == 0) text.erase(0, 1);
+        return text;
+    };
+    if (mark == std::string_view::npos) return sign + withPoint(-exponent);
+    const int decimals = nonZeroBeforePoint ? digits - 1 : digits;
+    const int power = exponent + decimals;
+    const std::string_view exponentText = original.substr(mark + 1);
+    const bool exponentSigned = !exponentText.empty() && (exponentText.front() == '+' || exponentText.front() == '-');
+    std::string powerDigits = std::to_string(power < 0 ? -power : power);
+    const std::size_t width = exponentText.size() - (exponentSigned ? 1 : 0);
+    if (powerDigits.size() < width) powerDigits.insert(0, width - powerDigits.size(), '0');
+    return sign + withPoint(decimals) + original[mark] + (power < 0 ? "-" : exponentSigned ? "+" : "") + powerDigits;
+}
+
 // A fitted count with the decimals the record gave the field: the fitted digits, then
 // zeros, and no 0 before the point where the record wrote none (".0006703").
 std::string FittedText(std::int64_t count, int fittedDecimals, int writtenDecimals, std::string_view original) {
@@ -70,6 +114,11 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
     };
     orbit::MeanElements original;
     original.bstar = dragTerm(kBstarName, values.bstar);
+    // Without BSTAR, the drag term of the record's element-set lines, which the refit
+    // rescales there to keep their first day's decay.
+    if (!values.bstar && values.tleLine1 && values.tleLine2) {
+        if (const auto lines = orbit::ReadTleLines(*values.tleLine1, *values.tleLine2)) original.bstar = lines->bstar;
+    }
     original.meanMotionDot = dragTerm(kMeanMotionDotName, values.meanMotionDot);
     original.meanMotionDdot = dragTerm(kMeanMotionDdotName, values.meanMotionDdot);
     if (!missing.empty()) {
@@ -110,6 +159,11 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
     decimals.argPerigee = fitted(written[2]);
     decimals.meanAnomaly = fitted(written[3]);
     decimals.meanMotion = fitted(written[4]);
+    // The drag term keeps the significant digits it was written with, at least an element set's.
+    if (values.bstar) {
+        decimals.bstarDigits = std::min(std::max(SignificantDigits(*values.bstar), kElementSet.bstarDigits),
+                                        kMostFittedDecimals);
+    }
 
     const orbit::RefitResult result = orbit::RefitShiftedSet(original, moved, shifted.shiftSeconds, decimals, nearEarth);
     shifted.refit = orbit::SummarizeRefit(result);
@@ -119,10 +173,16 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
                                  FittedText(f.eccentricity, decimals.eccentricity, written[1], *values.eccentricity),
                                  FittedText(f.argPerigee, decimals.argPerigee, written[2], *values.argPerigee),
                                  FittedText(f.meanAnomaly, decimals.meanAnomaly, written[3], *values.meanAnomaly),
-                                 FittedText(f.meanMotion, decimals.meanMotion, written[4], *values.meanMotion)};
+                                 FittedText(f.meanMotion, decimals.meanMotion, written[4], *values.meanMotion),
+                                 std::nullopt};
+    if (result.bstarRescaled && values.bstar) {
+        shifted.fitted->bstar = BstarText(f.bstar, f.bstarExponent, decimals.bstarDigits, *values.bstar);
+    }
     shifted.raan = FittedText(f.raan, decimals.raan, raan.decimals, values.raan);
     if (!shifted.tleLine2.empty()) {
-        orbit::WriteLine2Fields(shifted.tleLine2.data(), shifted.tleLine2.size(), orbit::ToElementSetDecimals(f, decimals));
+        const orbit::WrittenFields inLines = orbit::ToElementSetDecimals(f, decimals);
+        orbit::WriteLine2Fields(shifted.tleLine2.data(), shifted.tleLine2.size(), inLines);
+        if (result.bstarRescaled) orbit::WriteBstarField(shifted.tleLine1.data(), shifted.tleLine1.size(), inLines);
     }
 }
 

@@ -15,7 +15,7 @@ namespace velmora::omm {
 // text has. Throws RecordError when a value that the refit reads is written but is no
 // number. A record that lacks one of the mean elements, or whose EPOCH, read or moved,
 // lies outside the years an element set can name (1957-2056), is not refitted, and
-// shifted.refit says why.
+// shifted.refit says why. A record without BSTAR takes its element-set lines' drag term.
 void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const RecordNumber& raan,
                  orbit::NearEarthDistance nearEarth, ShiftedValues& shifted);
 

@@ -42,20 +42,22 @@ struct ShiftPlan {
     orbit::NearEarthDistance nearEarth = orbit::NearEarthDistance::Skip;  // with `refit`
 };
 
-// The fitted values, written with the decimals the record gave them.
+// The fitted values, written with the decimals the record gave them, and the drag term
+// where the refit rescaled it.
 struct FittedTexts {
     std::string inclination;
     std::string eccentricity;
     std::string argPerigee;
     std::string meanAnomaly;
     std::string meanMotion;
+    std::optional<std::string> bstar;
 };
 
 struct ShiftedValues {
     std::int64_t shiftSeconds = 0;
     std::string epoch;
     std::string raan;      // the fitted RAAN when the record is refitted
-    std::string tleLine1;  // empty when the record has no element-set lines
+    std::string tleLine1;  // empty when the record has no element-set lines; carries a rescaled drag term
     std::string tleLine2;  // carries the fitted values when the record is refitted
     std::vector<std::string> warnings;  // about the values moved, for the user; the record is moved all the same
     std::optional<orbit::SetRefit> refit;  // with ShiftPlan::refit

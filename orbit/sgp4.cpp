@@ -1,18 +1,17 @@
 #include "orbit/sgp4.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
-#include <cstdint>
 
-#include "core/number_reading.h"
-#include "core/tle_layout.h"
+#include "core/angles.h"
+#include "core/calendar.h"
 
 namespace velmora::orbit {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kTwoThirds = 2.0 / 3.0;
 constexpr double kMinutesPerDay = 1440.0;
 
@@ -40,12 +39,18 @@ constexpr double kLunarRate = 1.5835218e-4;
 // A small divisor that stands in for 1 + cos(i) at i = 180 degrees.
 constexpr double kTiny = 1.5e-12;
 
+// Within three degrees of the equator (either way round) the lunar-solar node rates are left out.
+bool NearlyEquatorial(double inclo) {
+    constexpr double kThreeDegrees = 5.2359877e-2;
+    return inclo < kThreeDegrees || inclo > kPi - kThreeDegrees;
+}
+
 struct RecoveredMeanMotion {
     double cosio, cosio2, omeosq, noUnkozai;
 };
 
-// The mean motion of the theory (un-Kozai) from the element set's, as initialisation
-// and the deep-space test both need it.
+// initl, its first part: the mean motion of the theory (un-Kozai) from the element set's,
+// as initialisation and the deep-space test both need it.
 RecoveredMeanMotion RecoverMeanMotion(double noKozai, double ecco, double inclo) {
     const double eccsq = ecco * ecco;
     const double omeosq = 1.0 - eccsq;
@@ -62,19 +67,19 @@ RecoveredMeanMotion RecoverMeanMotion(double noKozai, double ecco, double inclo)
 
 double NoKozai(const MeanElements& e) { return e.meanMotionRevPerDay * kTwoPi / kMinutesPerDay; }
 
-// Greenwich mean sidereal time (IAU 1982) of a UT1 Julian date, radians.
+// gstime: Greenwich mean sidereal time (IAU 1982) of a UT1 Julian date, radians.
 double GreenwichSiderealTime(double jdut1) {
     const double tut1 = (jdut1 - 2451545.0) / 36525.0;
     double seconds = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1 +
                      (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;
-    double angle = std::fmod(seconds * kDegToRad / 240.0, kTwoPi);  // 240 s of time to the degree
+    double angle = std::fmod(Radians(seconds) / 240.0, kTwoPi);  // 240 s of time to the degree
     if (angle < 0.0) angle += kTwoPi;
     return angle;
 }
 
-// Days since 1950 January 0.0 UTC of the epoch fields.
+// Days since 1950 January 0.0 UTC of the epoch fields (initl's epoch, as twoline2rv makes it).
 double EpochDays1950(const MeanElements& e) {
-    const int year = e.epochYear < 57 ? 2000 + e.epochYear : 1900 + e.epochYear;
+    const double year = static_cast<double>(FullYearOfTwoDigits(e.epochYear));
     // Julian date of January 0.0 of the year (valid 1901-2099).
     const double jdJan0 = 367.0 * year - std::floor(7.0 * year * 0.25) + 30.0 + 1721013.5;
     return (jdJan0 + e.epochDay) - kJd1950;
@@ -88,6 +93,7 @@ struct LunarSolar {
     double sz1, sz3, sz11, sz13, sz21, sz23, sz31, sz33;
 };
 
+// dscom: the Sun's and the Moon's geometry at epoch and the coefficients of their periodics.
 LunarSolar ComputeLunarSolar(double epoch, Propagator::Terms& k) {
     constexpr double c1ss = 2.9864797e-6;
     constexpr double c1l = 4.7968065e-7;
@@ -214,12 +220,11 @@ LunarSolar ComputeLunarSolar(double epoch, Propagator::Terms& k) {
     return g;
 }
 
-// The lunar-solar secular rates and, for a resonant orbit, the resonance coefficients.
+// dsinit: the lunar-solar secular rates and, for a resonant orbit, the resonance coefficients.
 void InitDeepSpaceSecular(const LunarSolar& g, Propagator::Terms& k, double argpdotPlusNodedot) {
     constexpr double q22 = 1.7891679e-6, q31 = 2.1460748e-6, q33 = 2.2123015e-7;
     constexpr double root22 = 1.7891679e-6, root44 = 7.3636953e-9, root54 = 2.1765803e-9;
     constexpr double root32 = 3.7393792e-7, root52 = 1.1428639e-7;
-    constexpr double kThreeDegrees = 5.2359877e-2;  // below it (or within it of 180) node rates are dropped
 
     const double nm = k.noUnkozai;
     const double em = k.ecco;
@@ -233,7 +238,7 @@ void InitDeepSpaceSecular(const LunarSolar& g, Propagator::Terms& k, double argp
     const double sls = -kSolarRate * g.ss3 * (g.sz1 + g.sz3 - 14.0 - 6.0 * g.emsq);
     const double sghs = g.ss4 * kSolarRate * (g.sz31 + g.sz33 - 6.0);
     double shs = -kSolarRate * g.ss2 * (g.sz21 + g.sz23);
-    const bool nearlyEquatorial = k.inclo < kThreeDegrees || k.inclo > kPi - kThreeDegrees;
+    const bool nearlyEquatorial = NearlyEquatorial(k.inclo);
     if (nearlyEquatorial) shs = 0.0;
     if (g.sinim != 0.0) shs = shs / g.sinim;
     const double sgs = sghs - g.cosim * shs;
@@ -350,6 +355,7 @@ struct DeepSecular {
     double em, argpm, inclm, mm, nodem, nm;
 };
 
+// dspace: the lunar-solar secular terms and the resonance integrated to time t.
 void ApplyDeepSpaceSecular(const Propagator::Terms& k, double t, DeepSecular& m) {
     constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
     constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
@@ -414,7 +420,7 @@ struct Perturbed {
     double ep, inclp, nodep, argpp, mp;
 };
 
-// The lunar-solar periodics at time t added to the mean elements.
+// dpper: the lunar-solar periodics at time t added to the mean elements.
 void ApplyDeepSpacePeriodics(const Propagator::Terms& k, double t, Perturbed& p) {
     constexpr double kLyddaneInclination = 0.2;  // rad: below it the node and perigee are handled by Lyddane's form
 
@@ -481,60 +487,6 @@ void ApplyDeepSpacePeriodics(const Propagator::Terms& k, double t, Perturbed& p)
     p.argpp = xls - p.mp - cosip * p.nodep;
 }
 
-// Digits only, blanks counting as zeros (old sets leave leading zeros blank).
-std::optional<std::int64_t> ReadDigits(std::string_view field) {
-    std::int64_t value = 0;
-    for (const char c : field) {
-        if (c == ' ') value *= 10;
-        else if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-        else return std::nullopt;
-    }
-    return value;
-}
-
-// An implied-decimal field such as " 16538-3" or "-11606-4": a sign, five digits after an
-// implied decimal point, and a one-digit power of ten with its sign.
-std::optional<double> ReadImpliedDecimal(std::string_view field) {
-    constexpr double kFiveDigits = 1e5;
-    const auto isSign = [](char c) { return c == ' ' || c == '+' || c == '-'; };
-    if (field.size() != 8 || !isSign(field[0]) || !isSign(field[6]) || field[7] < '0' || field[7] > '9') {
-        return std::nullopt;
-    }
-    const auto digits = ReadDigits(field.substr(1, 5));
-    if (!digits) return std::nullopt;
-    const double mantissa = static_cast<double>(*digits) / kFiveDigits;
-    const int exponent = (field[6] == '-' ? -1 : 1) * (field[7] - '0');
-    return (field[0] == '-' ? -mantissa : mantissa) * std::pow(10.0, exponent);
-}
-
-// Seven digits with the decimal point assumed before them (the eccentricity).
-std::optional<double> ReadAssumedDecimal(std::string_view field) {
-    constexpr double kSevenDigits = 1e7;
-    const auto digits = ReadDigits(field);
-    if (!digits || field.size() != 7) return std::nullopt;
-    return static_cast<double>(*digits) / kSevenDigits;
-}
-
-// A fixed-column decimal field with blanks around it.
-std::optional<double> ReadDecimal(std::string_view field) {
-    double value = 0.0;
-    if (!ReadPlainDecimalField(field, value)) return std::nullopt;
-    return value;
-}
-
-// The last columns read of each line.
-constexpr std::size_t kLine1Length = 61;
-constexpr std::size_t kLine2Length = 63;
-
-// Columns are counted from 1, as the format counts them.
-std::string_view Field(std::string_view line, std::size_t first, std::size_t last) {
-    return line.substr(first - 1, last - first + 1);
-}
-std::string_view Field(std::string_view line, TleField field) {
-    return line.substr(field.firstColumn - 1, field.width);
-}
-static_assert(kLine2Length == kMeanMotionField.firstColumn + kMeanMotionField.width - 1);
-
 }  // namespace
 
 const char* Describe(PropagationError error) {
@@ -551,17 +503,18 @@ const char* Describe(PropagationError error) {
 
 bool IsDeepSpace(const MeanElements& elements) {
     const double noUnkozai =
-        RecoverMeanMotion(NoKozai(elements), elements.eccentricity, elements.inclinationDeg * kDegToRad).noUnkozai;
+        RecoverMeanMotion(NoKozai(elements), elements.eccentricity, Radians(elements.inclinationDeg)).noUnkozai;
     return kTwoPi / noUnkozai >= kDeepSpacePeriodMinutes;
 }
 
+// sgp4init with initl: the terms of one element set.
 Propagator::Propagator(const MeanElements& elements) {
     Terms& k = k_;
-    k.inclo = elements.inclinationDeg * kDegToRad;
-    k.nodeo = elements.raanDeg * kDegToRad;
+    k.inclo = Radians(elements.inclinationDeg);
+    k.nodeo = Radians(elements.raanDeg);
     k.ecco = elements.eccentricity;
-    k.argpo = elements.argPerigeeDeg * kDegToRad;
-    k.mo = elements.meanAnomalyDeg * kDegToRad;
+    k.argpo = Radians(elements.argPerigeeDeg);
+    k.mo = Radians(elements.meanAnomalyDeg);
     k.noKozai = NoKozai(elements);
     k.bstar = elements.bstar;
 
@@ -598,7 +551,7 @@ Propagator::Propagator(const MeanElements& elements) {
     const double psisq = std::fabs(1.0 - etasq);
     const double coef = qzms24 * std::pow(tsi, 4.0);
     const double coef1 = coef / std::pow(psisq, 3.5);
-    const double cc2 = coef1 * k.noUnkozai *
+    const double cc2 = k.cc2 = coef1 * k.noUnkozai *
                        (ao * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
                         0.375 * kJ2 * tsi / psisq * k.con41 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
     k.cc1 = k.bstar * cc2;
@@ -652,6 +605,32 @@ Propagator::Propagator(const MeanElements& elements) {
     }
 }
 
+Propagator::ModelBranch Propagator::Branch() const {
+    ModelBranch branch;
+    branch.deepSpace = deepSpace_;
+    if (!deepSpace_) return branch;
+    branch.resonance = static_cast<Resonance>(k_.resonance);
+    branch.nodeRatesDropped = NearlyEquatorial(k_.inclo);
+    return branch;
+}
+
+double Propagator::DragDecayKm(double t) const {
+    const Terms& k = k_;
+    double tempa = 1.0 - k.cc1 * t;  // as sgp4 takes it
+    if (!k.simplifiedDrag) tempa = tempa - k.d2 * t * t - k.d3 * t * t * t - k.d4 * t * t * t * t;
+    const double ao = std::pow(kXke / k.noUnkozai, kTwoThirds);
+    return ao * (1.0 - tempa * tempa) * kEarthRadiusKm;
+}
+
+double Propagator::BstarForDecay(double decayKm, double t) const {
+    // Decay = ao (1 - (1 - bstar cc2 t)^2), ao in Earth radii.
+    const double ao = std::pow(kXke / k_.noUnkozai, kTwoThirds);
+    const double left = 1.0 - decayKm / (ao * kEarthRadiusKm);
+    if (left < 0.0 || k_.cc2 == 0.0 || t == 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return (1.0 - std::sqrt(left)) / (k_.cc2 * t);
+}
+
+// sgp4: the state t minutes after the epoch.
 Propagation Propagator::At(double t) const {
     const Terms& k = k_;
     Propagation out;
@@ -797,50 +776,6 @@ Propagation Propagator::At(double t) const {
                                 (mvt * uz + rvdot * vz) * kKmPerSecond};
     if (mrt < 1.0) out.error = PropagationError::Decayed;
     return out;
-}
-
-std::optional<bool> IsDeepSpaceLine2(std::string_view line2) {
-    if (line2.size() < kLine2Length) return std::nullopt;
-    const auto incl = ReadDecimal(Field(line2, kInclinationField));
-    const auto ecc = ReadAssumedDecimal(Field(line2, kEccentricityField));
-    const auto n = ReadDecimal(Field(line2, kMeanMotionField));
-    if (!incl || !ecc || !n) return std::nullopt;
-    MeanElements e;
-    e.inclinationDeg = *incl;
-    e.eccentricity = *ecc;
-    e.meanMotionRevPerDay = *n;
-    return IsDeepSpace(e);
-}
-
-std::optional<MeanElements> ReadTleLines(std::string_view line1, std::string_view line2) {
-    if (line1.size() < kLine1Length || line2.size() < kLine2Length) return std::nullopt;
-    MeanElements e;
-    const std::string_view year = Field(line1, kYearField);
-    if ((year[0] != ' ' && (year[0] < '0' || year[0] > '9')) || year[1] < '0' || year[1] > '9') return std::nullopt;
-    e.epochYear = (year[0] == ' ' ? 0 : year[0] - '0') * 10 + (year[1] - '0');
-
-    const auto epochDay = ReadDecimal(Field(line1, kEpochField));
-    const auto ndot = ReadDecimal(Field(line1, 34, 43));
-    const auto nddot = ReadImpliedDecimal(Field(line1, 45, 52));
-    const auto bstar = ReadImpliedDecimal(Field(line1, 54, 61));
-    const auto incl = ReadDecimal(Field(line2, kInclinationField));
-    const auto raan = ReadDecimal(Field(line2, kRaanField));
-    const auto ecc = ReadAssumedDecimal(Field(line2, kEccentricityField));
-    const auto argp = ReadDecimal(Field(line2, kArgPerigeeField));
-    const auto ma = ReadDecimal(Field(line2, kMeanAnomalyField));
-    const auto n = ReadDecimal(Field(line2, kMeanMotionField));
-    if (!epochDay || !ndot || !nddot || !bstar || !incl || !raan || !ecc || !argp || !ma || !n) return std::nullopt;
-    e.epochDay = *epochDay;
-    e.meanMotionDot = *ndot;
-    e.meanMotionDdot = *nddot;
-    e.bstar = *bstar;
-    e.inclinationDeg = *incl;
-    e.raanDeg = *raan;
-    e.eccentricity = *ecc;
-    e.argPerigeeDeg = *argp;
-    e.meanAnomalyDeg = *ma;
-    e.meanMotionRevPerDay = *n;
-    return e;
 }
 
 }  // namespace velmora::orbit

@@ -1,11 +1,11 @@
 #pragma once
 // The SGP4 near-Earth and SDP4 deep-space propagator of the 2006 revision of Spacetrack
 // Report No. 3 (Vallado, Crawford, Hujsak, Kelso, AIAA 2006-6753): WGS-72 constants and
-// the improved operation mode. Positions and velocities are in the TEME frame.
+// the improved operation mode. Positions and velocities are in the TEME frame. It takes
+// numbers; set_refit.h reads them from an element set's text. Each function of sgp4.cpp
+// names the routine of that paper's code it implements.
 
 #include <array>
-#include <optional>
-#include <string_view>
 
 namespace velmora::orbit {
 
@@ -52,11 +52,6 @@ struct Propagation {
 // motion with the eccentricity and inclination. Cheap: no initialisation.
 bool IsDeepSpace(const MeanElements& elements);
 
-// The same test straight from an element set's line 2 (inclination, eccentricity and mean
-// motion columns), for a pass over a catalogue that leaves near-Earth sets alone without
-// reading the rest. Nothing if one of the three fields is not a number.
-std::optional<bool> IsDeepSpaceLine2(std::string_view line2);
-
 // One element set initialised for propagation. Propagating does not change it: every
 // call starts from the epoch, and the resonance integration takes the same steps as a
 // propagator that keeps its last step would.
@@ -68,12 +63,30 @@ public:
     // The state `minutes` after the epoch (negative before it).
     Propagation At(double minutes) const;
 
+    // Which of the model's ways of working the set takes: a set that changes it follows
+    // other equations, not a nearby orbit.
+    enum class Resonance { None, OneDay, HalfDay };
+    struct ModelBranch {
+        bool deepSpace = false;
+        Resonance resonance = Resonance::None;  // deep space only
+        bool nodeRatesDropped = false;          // deep space within 3 degrees of the equator: no lunar-solar node rates
+        bool operator==(const ModelBranch&) const = default;
+    };
+    ModelBranch Branch() const;
+
+    // The mean semi-major axis, km, that the drag term takes off in the first `minutes`.
+    double DragDecayKm(double minutes) const;
+    // The drag term that would take `decayKm` off in the first `minutes`, the rest of the
+    // set as it is. For SDP4's simplified drag (every deep-space set), where the decay is
+    // a quadratic in the drag term; NaN where no drag term gives that decay.
+    double BstarForDecay(double decayKm, double minutes) const;
+
     // The terms computed once per element set.
     struct Terms {
         // Mean elements at epoch, radians and radians per minute.
         double inclo, nodeo, ecco, argpo, mo, noKozai, noUnkozai, bstar;
         // Near-Earth secular and drag terms.
-        double aycof, con41, cc1, cc4, cc5, d2, d3, d4, delmo, eta, argpdot, omgcof, sinmao;
+        double aycof, con41, cc1, cc2, cc4, cc5, d2, d3, d4, delmo, eta, argpdot, omgcof, sinmao;
         double t2cof, t3cof, t4cof, t5cof, x1mth2, x7thm1, mdot, nodedot, xlcof, xmcof, nodecf;
         bool simplifiedDrag;
         // Deep space: lunar-solar periodic coefficients and the mean longitudes of Moon and Sun.
@@ -83,19 +96,12 @@ public:
         double dedt, didt, dmdt, dnodt, domdt;
         double d2201, d2211, d3210, d3222, d4410, d4422, d5220, d5232, d5421, d5433;
         double del1, del2, del3, xfact, xlamo, gsto;
-        int resonance;  // 0 none, 1 one-day (geosynchronous), 2 half-day with eccentricity >= 0.5
+        int resonance;  // 0 none, 1 one-day (geosynchronous), 2 half-day with eccentricity >= 0.5: Resonance
     };
 
 private:
     Terms k_{};
     bool deepSpace_ = false;
 };
-
-// Reads the fixed columns of an element set's line 1 and line 2: epoch, mean motion
-// derivatives, drag term (the implied-decimal exponent fields such as " 16538-3"),
-// inclination, RAAN, eccentricity (decimal point assumed), argument of perigee, mean
-// anomaly and mean motion. Columns after 69 are not read. Nothing if a field is not a
-// number or a line is shorter than its last field.
-std::optional<MeanElements> ReadTleLines(std::string_view line1, std::string_view line2);
 
 }  // namespace velmora::orbit

@@ -11,6 +11,7 @@ packages=(
   rapidjson-dev               # reading OMM JSON: a fast SAX parser that tells where each value lies
   libexpat1-dev               # reading OMM XML: a conforming parser that tells where each value lies
   python3-sgp4                # the tests read velmora-cli's OMM output with an independent reader
+  python3-scipy               # the numerical judge of --refit integrates the delayed launch (tests/refit_truth.py)
   libgtest-dev libgmock-dev   # the tests
   libbenchmark-dev            # the benchmarks
   fonts-liberation            # metric-compatible stand-in for Arial, the form's font

@@ -21,6 +21,7 @@ namespace velmora {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using orbit::testing::kDeepSpaceSets;
 using orbit::testing::kNearEarthSets;
 using orbit::testing::RefitSet;
@@ -76,8 +77,9 @@ TEST_F(RefitTest, NearEarthSetsComeOutAsThePlainShiftWritesThem) {
     }
 }
 
-// Every deep-space set of the table: its title and line 1 as the plain shift writes them,
-// line 2 with new digits in columns 9-63 only and a checksum that agrees with them.
+// Every deep-space set of the table: its title as the plain shift writes it, line 1 too but
+// for a drag term rescaled to keep the first day's decay, line 2 with new digits in
+// columns 9-63 only; a changed line's checksum agrees with its digits.
 TEST_F(RefitTest, DeepSpaceSetsGetLine2sMeanElementsFitted) {
     std::string catalog;
     for (const RefitSet& set : kDeepSpaceSets) catalog += Titled(set);
@@ -91,7 +93,12 @@ TEST_F(RefitTest, DeepSpaceSetsGetLine2sMeanElementsFitted) {
     for (std::size_t set = 0; set < refitLines.size() / 3; ++set) {
         SCOPED_TRACE(plainLines[3 * set]);
         EXPECT_EQ(refitLines[3 * set], plainLines[3 * set]);
-        EXPECT_EQ(refitLines[3 * set + 1], plainLines[3 * set + 1]);
+        const std::string& written1 = refitLines[3 * set + 1];
+        const std::string& shifted1 = plainLines[3 * set + 1];
+        EXPECT_EQ(written1.substr(0, 53) + written1.substr(61, 7), shifted1.substr(0, 53) + shifted1.substr(61, 7));
+        if (written1 != shifted1) {
+            EXPECT_EQ(StoredChecksum(written1), ExpectedChecksum(written1));
+        }
         const std::string& written = refitLines[3 * set + 2];
         const std::string& shifted = plainLines[3 * set + 2];
         if (set == std::size(kDeepSpaceSets)) {
@@ -126,7 +133,7 @@ TEST_F(RefitTest, ASetThatCannotBeRefittedKeepsThePlainShiftAndIsNamed) {
     } kCases[] = {
         {&orbit::testing::kOutOfReach,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept (276.4 m "
-         "from the target): the refitted set would lie 606.6 m from the target, the plain shift 276.4 m\n"},
+         "from the target): no set as written that stays in the original's branch of the model comes closer\n"},
         {&orbit::testing::kFailsAtEpoch,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept: the "
          "original set does not propagate at its epoch: perturbed eccentricity out of range\n"},
@@ -142,6 +149,91 @@ TEST_F(RefitTest, ASetThatCannotBeRefittedKeepsThePlainShiftAndIsNamed) {
         EXPECT_EQ(run.out, Cli("--hours 3 -", catalog).out);
         EXPECT_EQ(run.err, c.warning);
     }
+}
+
+// Many sets that cannot be refitted: ten warnings, then how many more, as for any message
+// about single sets; the run still writes every set.
+TEST_F(RefitTest, WarnsAboutTenSetsThenCountsTheRest) {
+    std::string catalog;
+    for (int k = 0; k < 12; ++k) catalog += Titled(orbit::testing::kOutOfReach);
+    const CliRun run = Cli("--refit --hours 3 -", catalog);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Cli("--hours 3 -", catalog).out);
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 11u);
+    EXPECT_THAT(messages[9], HasSubstr("element set at line 28: not refitted, the plain shift is kept"));
+    EXPECT_EQ(messages[10], "velmora-cli: warning: \u2026 and 2 more");
+}
+
+// The transfer orbit whose fit lowers SGP4's perigee: line 1's drag term is rescaled so
+// that the first day's decay is the original's, with its checksum; --json says so. A
+// record's BSTAR is rewritten in the record's own notation, and TLE_LINE1 with it.
+TEST_F(RefitTest, ADragTermRescaledIsWrittenInLine1AndInTheRecord) {
+    const RefitSet& drag = orbit::testing::kHardCases[5].set;
+    const CliRun run = Cli("--refit --json --hours 3 -", Titled(drag));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report[0]["refitted"], true);
+    EXPECT_EQ(report[0]["bstarRescaled"], true);
+    const std::vector<std::string> lines = Lines(report[0]["adjustedTle"].get<std::string>());
+    const std::vector<std::string> plain = Lines(Cli("--hours 3 -", Titled(drag)).out);
+    EXPECT_EQ(lines[1].substr(0, 53), plain[1].substr(0, 53));
+    EXPECT_EQ(lines[1].substr(53, 8), " 28781-3");  // 0.0034 before
+    EXPECT_EQ(StoredChecksum(lines[1]), ExpectedChecksum(lines[1]));
+    EXPECT_EQ(Cli("--refit --hours 3 -", Titled(drag)).out, Titled({drag.name, lines[1].c_str(), lines[2].c_str()}));
+
+    // The record's EPOCH has microseconds, line 1 a 0.864 ms step: the fits differ a little.
+    const struct {
+        const char* bstar;
+        const char* written;
+        const char* inLine1;
+    } kNotations[] = {
+        {"0.34000E-2", "0.28781E-3", " 28781-3"},
+        {".34E-2", ".28781E-3", " 28781-3"},
+        {"3.4e-03", "2.8781e-04", " 28781-3"},
+        {"0.0034", "0.00028781", " 28781-3"},
+        {"+.0034000000", "+.00028785813", " 28786-3"},  // as many significant digits as written
+    };
+    const OmmFields kNotationRecord = {
+        {"OBJECT_NAME", "TRANSFER"},       {"OBJECT_ID", "2022-013B"},
+        {"EPOCH", "2022-03-16T21:00:54.463968"}, {"MEAN_MOTION", "2.27053280"},
+        {"ECCENTRICITY", ".7321242"},      {"INCLINATION", "20.6300"},
+        {"RA_OF_ASC_NODE", "19.5754"},     {"ARG_OF_PERICENTER", "178.0000"},
+        {"MEAN_ANOMALY", "306.0708"},      {"EPHEMERIS_TYPE", "0"},
+        {"CLASSIFICATION_TYPE", "U"},      {"NORAD_CAT_ID", "51230"},
+        {"ELEMENT_SET_NO", "883"},         {"REV_AT_EPOCH", "70704"},
+        {"BSTAR", ""},                     {"MEAN_MOTION_DOT", ".00015000"},
+        {"MEAN_MOTION_DDOT", "0"},         {"TLE_LINE1", drag.line1},
+        {"TLE_LINE2", drag.line2},
+    };
+    for (const auto& notation : kNotations) {
+        SCOPED_TRACE(notation.bstar);
+        OmmFields record = kNotationRecord;
+        for (auto& [name, value] : record) {
+            if (name == "BSTAR") value = notation.bstar;
+        }
+        const std::string message = testing::MessageOf(omm::OmmForm::Kvn, {record});
+        const CliRun moved = Cli("--refit --json --hours 3 -", message);
+        ASSERT_EQ(moved.status, 0) << moved.err;
+        const auto result = nlohmann::json::parse(moved.out);
+        EXPECT_EQ(result["records"][0]["bstarRescaled"], true);
+        const std::string adjusted = result["adjusted"];
+        EXPECT_THAT(adjusted, HasSubstr(std::string("BSTAR = ") + notation.written + "\n"));
+        EXPECT_THAT(adjusted, HasSubstr(std::string(notation.inLine1) + " 0  883"));
+    }
+
+    // A record without BSTAR: its element-set lines' drag term is the one kept honest.
+    OmmFields bare;
+    for (const auto& field : kNotationRecord) {
+        if (field.first != "BSTAR") bare.push_back(field);
+    }
+    const CliRun bareRun = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Kvn, {bare}));
+    ASSERT_EQ(bareRun.status, 0) << bareRun.err;
+    const auto bareReport = nlohmann::json::parse(bareRun.out);
+    EXPECT_EQ(bareReport["records"][0]["bstarRescaled"], true);
+    const std::string bareAdjusted = bareReport["adjusted"];
+    EXPECT_THAT(bareAdjusted, Not(HasSubstr("BSTAR")));
+    EXPECT_THAT(bareAdjusted, HasSubstr(" 28781-3 0  883"));
 }
 
 TEST_F(RefitTest, JsonTellsWhetherEachSetWasRefittedAndHowFarItLies) {
@@ -160,6 +252,7 @@ TEST_F(RefitTest, JsonTellsWhetherEachSetWasRefittedAndHowFarItLies) {
     EXPECT_EQ(reports[1]["refitted"], false);
     EXPECT_LT(reports[1]["plainShiftDistanceMetres"].get<double>(), 20.0);
     EXPECT_EQ(reports[1]["writtenDistanceMetres"], reports[1]["plainShiftDistanceMetres"]);
+    EXPECT_EQ(reports[1]["bstarRescaled"], false);
     // A set that does not propagate at its epoch: no distance to tell.
     EXPECT_EQ(reports[2]["refitted"], false);
     EXPECT_TRUE(reports[2]["plainShiftDistanceMetres"].is_null());
@@ -201,12 +294,12 @@ const OmmFields kGeostationaryRefitted = {
     {"OBJECT_NAME", "GEO"},
     {"OBJECT_ID", "2023-045A"},
     {"EPOCH", "2024-07-19T11:01:36.969024"},
-    {"MEAN_MOTION", "1.00271369"},
-    {"ECCENTRICITY", ".0001984"},
+    {"MEAN_MOTION", "1.00271234"},
+    {"ECCENTRICITY", ".0001975"},
     {"INCLINATION", "0.0732"},
-    {"RA_OF_ASC_NODE", "139.7700"},
+    {"RA_OF_ASC_NODE", "139.7699"},
     {"ARG_OF_PERICENTER", "291.4606"},
-    {"MEAN_ANOMALY", "150.3735"},
+    {"MEAN_ANOMALY", "150.3736"},
     {"EPHEMERIS_TYPE", "0"},
     {"CLASSIFICATION_TYPE", "U"},
     {"NORAD_CAT_ID", "55841"},
@@ -216,7 +309,7 @@ const OmmFields kGeostationaryRefitted = {
     {"MEAN_MOTION_DOT", "-.00000275"},
     {"MEAN_MOTION_DDOT", "0"},
     {"TLE_LINE1", "1 55841U 23045A   24201.45945567 -.00000275  00000-0  00000+0 0  9996"},
-    {"TLE_LINE2", "2 55841   0.0732 139.7700 0001984 291.4606 150.3735  1.00271369 12347"},
+    {"TLE_LINE2", "2 55841   0.0732 139.7699 0001975 291.4606 150.3736  1.00271234 12346"},
 };
 
 // The space station with the same fields, and as the plain shift moves it.
@@ -259,7 +352,7 @@ TEST_F(RefitTest, EachMessageFormHasItsDeepSpaceRecordsRefittedInPlace) {
     ASSERT_EQ(json.status, 0) << json.err;
     const auto report = nlohmann::json::parse(json.out);
     EXPECT_EQ(report["records"][0]["refitted"], true);
-    EXPECT_EQ(report["records"][0]["modifiedRaan"], "139.7700");
+    EXPECT_EQ(report["records"][0]["modifiedRaan"], "139.7699");
     EXPECT_GT(report["records"][0]["plainShiftDistanceMetres"].get<double>(), 1000.0);
     EXPECT_LT(report["records"][0]["writtenDistanceMetres"].get<double>(), 100.0);
     EXPECT_EQ(report["records"][1]["refitted"], false);

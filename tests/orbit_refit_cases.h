@@ -73,6 +73,35 @@ inline const RefitSet kOutOfReach = {"geostationary, inclination 0.0008 deg",
                                      "1 56123U 23088A   25012.87654321  .00000089  00000-0  00000+0 0  9990",
                                      "2 56123   0.0008 301.5432 0000150  12.3456 200.9876  1.00273812  4563"};
 
+// Orbits where the refit used to break, with the delays it broke at.
+struct HardCase {
+    RefitSet set;
+    std::int64_t delay;
+};
+inline const HardCase kHardCases[] = {
+    // Near perigee, where the fit found sets thousands of kilometres off (a mean motion of
+    // 0.0747 or 41.7 rev/day) or none.
+    {{"lunar transfer near perigee", "1 58003U 23001A   29030.89926240  .00000000  00000-0  00000-0 0  9990",
+      "2 58003  29.1000  13.5000 9671576 176.4000   1.2500  0.09468294972578"}, 10800},
+    {{"lunar transfer near perigee", "1 58003U 23001A   29030.89926240  .00000000  00000-0  00000-0 0  9990",
+      "2 58003  29.1000  13.5000 9671576 176.4000   1.2500  0.09468294972578"}, -21600},
+    // An inclination of 0.01 degrees: the RAAN barely moves the set.
+    {{"geostationary at 0.0100 degrees", "1 56001U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996",
+      "2 56001   0.0100 340.3714 0001006  88.7658 322.9860  1.00270302214142"}, 10800},
+    // Circles, where the fit "did not converge: still 0.0 m from the target".
+    {{"circular geostationary at 0.05 degrees", "1 56002U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996",
+      "2 56002   0.0500 120.0000 0000000   0.0000 240.0000  1.00271234 12345"}, 10800},
+    {{"circular geostationary at 5 degrees", "1 56003U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996",
+      "2 56003   5.0000 120.0000 0000000   0.0000 240.0000  1.00271234 12345"}, 10800},
+    // SGP4 drags a perigee of 173 km: a fit that lowers it to 133 km decayed ten times as fast.
+    {{"transfer orbit with a low perigee and a drag term",
+      "1 51230U 22013B   22075.87563037  .00015000  00000-0  34000-2 0  8831",
+      "2 51230  20.6300  19.5754 7321242 178.0000 306.0708  2.27053280707043"}, 10800},
+    // A geostationary set's RAAN and perigee nearly undetermined, a day out.
+    {{"geostationary, inclination and eccentricity near zero, a day out", kDeepSpaceSets[4].line1,
+      kDeepSpaceSets[4].line2}, -86400 - 3600},
+};
+
 // A deep-space set that does not propagate at its own epoch (mean motion 0.00001 rev/day).
 inline const RefitSet kFailsAtEpoch = {"fails at its epoch",
                                        "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
@@ -105,6 +134,15 @@ inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
 inline std::string WriteFields(std::string line2, const WrittenFields& f) {
     WriteLine2Fields(line2.data(), line2.size(), f);
     return line2;
+}
+
+// Both lines as velmora-cli writes a refitted set: line 1 gets the drag term where it was rescaled.
+inline Lines Written(const Lines& plain, const RefitResult& r) {
+    Lines written = plain;
+    if (r.outcome != RefitOutcome::Refitted) return written;
+    written.line2 = WriteFields(written.line2, r.fields);
+    if (r.bstarRescaled) WriteBstarField(written.line1.data(), written.line1.size(), r.fields);
+    return written;
 }
 
 }  // namespace velmora::orbit::testing

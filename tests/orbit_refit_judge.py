@@ -12,12 +12,14 @@ one lies farther than 100 m, or one arc-second as seen from the Earth's centre.
 
     orbit_refit_judge.py --cli VELMORA_CLI PROGRAM
 judges velmora-cli --refit the same way on the sets and delays that PROGRAM --sets
-prints: as a catalog, where line 1 must stay as the plain shift writes it and line 2
-must carry a checksum that agrees with its digits; and as a mean-elements message in
-each form, read back with readers that share no code with velmora-cli (sgp4.omm,
-Python's json, a few lines for KVN), where only EPOCH, the six mean elements and the
-element-set lines may change, the fitted values keep the decimals they were written
-with, and TLE_LINE2 carries them rounded to the element set's decimals.
+prints: as a catalog, where line 1 must stay as the plain shift writes it but for a drag
+term rescaled so that SGP4's first day's decay is the original's, and a changed line must
+carry a checksum that agrees with its digits; and as a mean-elements message in each
+form, read back with readers that share no code with velmora-cli (sgp4.omm, Python's
+json, a few lines for KVN), where only EPOCH, the six mean elements, BSTAR (rescaled as
+in a catalog) and the element-set lines may change, the fitted values keep the decimals
+they were written with, and the element-set lines carry them rounded to the element
+set's decimals.
 """
 
 import datetime
@@ -29,6 +31,7 @@ import subprocess
 import sys
 
 from sgp4 import omm
+from sgp4.api import WGS72
 from sgp4.earth_gravity import wgs72
 from sgp4.io import twoline2rv
 from sgp4.model import Satrec
@@ -54,6 +57,34 @@ def record_state_at_epoch(fields):
     if error:
         raise ValueError("the record does not propagate at its epoch: error %d" % error)
     return position
+
+
+def drag_decay(satellite, without_drag):
+    """SGP4's loss of mean semi-major axis (km) over the first day that the drag term makes."""
+    loss = []
+    for s in (satellite, without_drag):
+        s.sgp4_tsince(0.0)
+        start = s.am
+        s.sgp4_tsince(1440.0)
+        loss.append((start - s.am) * s.radiusearthkm)
+    return loss[0] - loss[1]
+
+
+def set_decay(line1, line2):
+    return drag_decay(Satrec.twoline2rv(line1, line2, WGS72),
+                      Satrec.twoline2rv(line1[:53] + " 00000-0" + line1[61:], line2, WGS72))
+
+
+def record_decay(fields):
+    with_drag, without = Satrec(), Satrec()
+    omm.initialize(with_drag, fields)
+    omm.initialize(without, dict(fields, BSTAR="0"))
+    return drag_decay(with_drag, without)
+
+
+def decay_kept(decay, original):
+    # Five digits of the drag term move the decay by up to 5e-5 of itself.
+    return abs(decay - original) <= 1e-4 * abs(original) + 1e-6
 
 
 def distance_from_target(original, shift_seconds, written):
@@ -114,15 +145,25 @@ def judge_catalog(cli, sets, delays, verdicts):
             what = "catalog, %s, %d s" % (name, delay)
             distance, radius = judge(line1, line2, delay, written1, written2)
             verdicts.check(within_tolerance(distance, radius), "%s: %.1f m from the target" % (what, distance))
-            verdicts.check(title == name and written1 == plain[3 * n + 1], "%s: title or line 1 changed" % what)
+            plain1 = plain[3 * n + 1]
+            verdicts.check(title == name and same_but_drag(written1, plain1), "%s: title or line 1 changed" % what)
             verdicts.check(written2[68] == checksum(written2), "%s: checksum of %s" % (what, written2))
+            verdicts.check(written1 == plain1 or written1[68] == checksum(written1), "%s: checksum of %s"
+                           % (what, written1))
+            verdicts.check(decay_kept(set_decay(written1, written2), set_decay(line1, line2)),
+                           "%s: the first day's decay is not the original's" % what)
+
+
+def same_but_drag(line1, plain1):
+    """Line 1 as the plain shift wrote it, but for the drag term (columns 54-61) and column 69."""
+    return len(line1) == len(plain1) and line1[:53] == plain1[:53] and line1[61:68] == plain1[61:68]
 
 
 # The mean elements that the refit rewrites, with the decimals an element set gives them,
 # and their columns on line 2 (1-based, inclusive).
 FITTED = [("INCLINATION", 4, 9, 16), ("RA_OF_ASC_NODE", 4, 18, 25), ("ECCENTRICITY", 7, 27, 33),
           ("ARG_OF_PERICENTER", 4, 35, 42), ("MEAN_ANOMALY", 4, 44, 51), ("MEAN_MOTION", 8, 53, 63)]
-CHANGED = {"EPOCH", "TLE_LINE1", "TLE_LINE2"} | {name for name, _, _, _ in FITTED}
+CHANGED = {"EPOCH", "BSTAR", "TLE_LINE1", "TLE_LINE2"} | {name for name, _, _, _ in FITTED}
 ORDER = ["OBJECT_NAME", "OBJECT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
          "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "NORAD_CAT_ID",
          "ELEMENT_SET_NO", "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT", "TLE_LINE1", "TLE_LINE2"]
@@ -212,6 +253,18 @@ def rounded(text, places):
     return decimal.Decimal(text).quantize(quantum, rounding=decimal.ROUND_HALF_UP)
 
 
+def significant(text, digits):
+    """The decimal text rounded half away from zero to `digits` significant digits."""
+    value = decimal.Decimal(text)
+    quantum = decimal.Decimal(1).scaleb(value.adjusted() - digits + 1)
+    return value.quantize(quantum, rounding=decimal.ROUND_HALF_UP)
+
+
+def significant_digits(text):
+    mantissa = text.lower().split("e")[0].lstrip("+-").replace(".", "").lstrip("0")
+    return len(mantissa)
+
+
 def judge_record(original, plain, written, delay, what, verdicts):
     distance, radius = distance_from_target(record_state_at_epoch(original), delay, record_state_at_epoch(written))
     verdicts.check(within_tolerance(distance, radius), "%s: %.1f m from the target" % (what, distance))
@@ -219,7 +272,18 @@ def judge_record(original, plain, written, delay, what, verdicts):
     verdicts.check(written["EPOCH"] == moved.strftime(EPOCH_FORMAT), "%s: EPOCH %s" % (what, written["EPOCH"]))
     unchanged = {k: v for k, v in original.items() if k not in CHANGED}
     verdicts.check({k: v for k, v in written.items() if k not in CHANGED} == unchanged, "%s: other fields" % what)
-    verdicts.check(written["TLE_LINE1"] == plain["TLE_LINE1"], "%s: TLE_LINE1 is not the plain shift's" % what)
+    line1 = written["TLE_LINE1"]
+    verdicts.check(same_but_drag(line1, plain["TLE_LINE1"]), "%s: TLE_LINE1 is not the plain shift's" % what)
+    verdicts.check(decay_kept(record_decay(written), record_decay(original)),
+                   "%s: the first day's decay is not the original's" % what)
+    if written["BSTAR"] != original["BSTAR"]:
+        verdicts.check(line1[68] == checksum(line1), "%s: checksum of %s" % (what, line1))
+        drag = line1[53:61]
+        in_line = decimal.Decimal("%s.%se%d" % (drag[0].strip(), drag[1:6], int(drag[6:8])))
+        verdicts.check(in_line == significant(written["BSTAR"], 5),
+                       "%s: TLE_LINE1 has BSTAR %s for %s" % (what, in_line, written["BSTAR"]))
+        verdicts.check(significant_digits(written["BSTAR"]) == max(significant_digits(original["BSTAR"]), 5),
+                       "%s: BSTAR %s has not the digits of %s" % (what, written["BSTAR"], original["BSTAR"]))
     line2 = written["TLE_LINE2"]
     verdicts.check(line2[68] == checksum(line2), "%s: checksum of %s" % (what, line2))
     for field, places, first, last in FITTED:

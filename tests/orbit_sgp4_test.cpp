@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orbit/set_refit.h"
 #include "orbit/sgp4.h"
 
 namespace velmora::orbit {
