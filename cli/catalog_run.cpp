@@ -25,13 +25,8 @@ std::string SetAt(const std::string& name, std::size_t firstLine) {
 // The time change of every set: the user's, or with a clock up to the clock's instant,
 // measured from each set's own epoch as the desktop's real-time command measures.
 TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReading>& reading) {
-    TimeChange change = TimeChange::Of(UserShiftSecondsOf(options));
-    if (reading) {
-        change.kind = TimeChange::Kind::ToClockDay;
-        change.days = ClockDayOfYear(reading->reading);
-        change.clockYear = reading->year;
-    }
-    return change;
+    if (reading) return TimeChange::ToInstant(reading->instant);
+    return TimeChange::Of(UserShiftSecondsOf(options));
 }
 
 // The --json object of a set: the texts that the form would show after converting it alone.
@@ -105,7 +100,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (shift.refusedField) {
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");
             errors.Report(LineOf(name, onLine2 ? line1Number + 1 : line1Number) + "the " + shift.refusedField +
-                          " field '" + InputExcerpt(shift.refusedText) + "' is not a number");
+                          " field '" + InputExcerpt(shift.refusedText) + "' " + shift.refusedBecause);
             continue;
         }
         for (const std::string& warning : CalendarWarnings(shift)) {

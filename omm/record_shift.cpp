@@ -106,7 +106,10 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
                                              : RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
     if (values.tleLine1) {
         std::optional<TleLines> lines =
-            ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
+            ShiftTleLines(*values.tleLine1, *values.tleLine2,
+                          plan.targetInstant ? TimeChange::ToInstant(plan.targetInstant->seconds)
+                                             : TimeChange::Of(shifted.shiftSeconds),
+                          plan.fixChecksums);
         if (!lines) {
             throw RecordError(std::string(kTleLine1Name) + " and " + kTleLine2Name +
                               " are not line 1 (\"1 \", to column 32) and line 2 (\"2 \", 68 or 69 columns) of an "

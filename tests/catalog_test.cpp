@@ -4,8 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/catalog.h"
@@ -252,9 +254,24 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         std::string adjusted(set.Text().size(), '\0');
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(seconds), fix, adjusted.data());
         if (shift.refusedField) {
-            // Only a field that is no plain decimal is refused.
-            double ignored = 0;
-            EXPECT_FALSE(ReadPlainDecimalField(shift.refusedText, ignored)) << text;
+            // Only a field that is no plain decimal, a year that is not two digits, or an
+            // epoch that names no day of its year is refused.
+            double value = 0;
+            if (!ReadPlainDecimalField(shift.refusedText, value)) continue;
+            const std::string_view field = shift.refusedField;
+            const std::string_view year = set.line1.substr(18, 2);
+            const bool twoDigits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
+                                   std::isdigit(static_cast<unsigned char>(year[1]));
+            if (field == "year") {
+                EXPECT_FALSE(twoDigits) << text;
+            } else {
+                ASSERT_EQ(field, "epoch") << text;
+                ASSERT_TRUE(twoDigits) << text;
+                const int fullYear = std::stoi(std::string(year)) + (year >= "57" ? 1900 : 2000);
+                const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
+                const bool hasSign = shift.refusedText.find_first_of("+-") != std::string_view::npos;
+                EXPECT_TRUE(hasSign || value < 1 || value >= (leap ? 367 : 366)) << text;
+            }
             continue;
         }
         ++accepted;
