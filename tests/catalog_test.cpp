@@ -128,10 +128,10 @@ TEST(CatalogReader, NamesTheLinesThatAreNoSet) {
          {"problem at 3", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
         {"line 1 shorter than 68 columns", "T\n" + kLine1.substr(0, 32) + "\n" + l2 + l1 + l2,
          {"problem at 2", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
-        {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2,
-         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]"}},
-        {"a title longer than the limit", tooLong + "\n" + l1 + l2 + tooLong,
-         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 4"}},
+        // Reading stops at a line longer than the limit: what follows may never end.
+        {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2, {"problem at 1"}},
+        {"a set, then a line longer than the limit", l1 + l2 + tooLong + "\n" + l1 + l2,
+         {"set at 1 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 3"}},
         {"the longest line allowed is a title", tooLong.substr(1) + "\r\n" + l1 + kLine2,
          {"set at 1 title[" + tooLong.substr(1) + "\r\n] line1[1 ...69\n] line2[69] end[]"}},
     };
