@@ -174,7 +174,6 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
         {OmmForm::Json, "\"EPOCH\"", "neither an object nor an array"},
         {OmmForm::Json, "[{\"EPOCH\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
          "nested more than 256 deep"},
-        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "names no RA_OF_ASC_NODE column"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024-01-01T00:00:00\r\n", "line 2, column 1: a row of 1 fields"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024-01-01T00:00:00,1\r\n", "without its closing quote"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024\"01,1\r\n", "a quote inside a field"},
@@ -226,6 +225,8 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
     } kFormCases[] = {
         {OmmForm::Json, "[{\"RA_OF_ASC_NODE\": 1}]", "record 1 (line 1): has no EPOCH"},
         {OmmForm::Json, "{\"EPOCH\": \"2024-01-01T00:00:00\"}", "has no RA_OF_ASC_NODE"},
+        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "record 1 (line 2): has no RA_OF_ASC_NODE"},
+        {OmmForm::Csv, "RA_OF_ASC_NODE,INCLINATION\r\n1,51\r\n", "record 1 (line 2): has no EPOCH"},
         {OmmForm::Json, "[{\"EPOCH\": \"\\u0032024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
         // The bytes before the closing quote equal the value; the escape before them shows.
         {OmmForm::Json, "[{\"EPOCH\": \"\\\"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
