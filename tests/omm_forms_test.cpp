@@ -108,6 +108,32 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
     }
 }
 
+// A RAAN with more decimals than a double holds is turned exactly, in every form: its
+// last digits are the turn's, never binary noise. Judged by Python's decimal.
+TEST(OmmFormsTest, ALongRaanIsTurnedExactly) {
+    const struct {
+        const char* raan;
+        std::int64_t seconds;
+        const char* turned;
+    } kCases[] = {
+        {"359.99999999999999999", 1, "0.00417807464803492"},
+        {"10.123456789012345678901234", -86400, "9.137807198794393678901234"},
+        {"359.99999999999999999", -7200000000, "182.53414850399999999"},
+        {"0.0000", -1, "359.9958"},
+    };
+    for (const auto& c : kCases) {
+        for (OmmForm form : kAllForms) {
+            SCOPED_TRACE(std::string(c.raan) + " in form " + std::to_string(static_cast<int>(form)));
+            const std::string moved =
+                Moved(form, MessageIn(form, {{"2024-01-17T00:00:00.000000", c.raan}}), c.seconds);
+            OmmRecords records;
+            ReadOmmRecords(form, moved, [&records](const OmmRecord& record) { records.push_back(record); });
+            ASSERT_EQ(records.size(), 1u) << moved;
+            EXPECT_EQ(records[0].raan->In(moved), c.turned);
+        }
+    }
+}
+
 TEST(OmmFormsTest, EveryRecordMovesAndTheTleLinesWithIt) {
     const std::string json =
         "[{\"OBJECT_NAME\":\"A\",\"EPOCH\":\"2008-123T10:57:46.570464\",\"RA_OF_ASC_NODE\":\"247.4627\","
@@ -185,6 +211,11 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH 2024-01-01T00:00:00\n", "line 2, column 1: not a line"},
         {OmmForm::Kvn, "OBJECT_NAME = X\nCCSDS_OMM_VERS = 2.0\n", "before the first CCSDS_OMM_VERS"},
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 deg\n", "units in brackets"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [rad]\n",
+         "line 2, column 23: RA_OF_ASC_NODE is read in [deg], not in '[rad]'"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [degrees]\n", "not in '[degrees]'"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00 [s]\n",
+         "EPOCH is read in UTC, without units, not in '[s]'"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -462,9 +493,9 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
     }
 }
 
-// RA_OF_ASC_NODE keeps the decimals it was written with, but never shows more of the
-// turned double than the 17 significant digits it holds: the rest are zeros, and a
-// value that does not turn keeps its text.
+// RA_OF_ASC_NODE keeps the decimals it was written with, each the exact turn's (the
+// rate's digits end at its 17th decimal): no digit of a double's noise, and a value
+// that does not turn keeps its text.
 TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
     const struct {
         const char* raan;
@@ -474,9 +505,9 @@ TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
         {"247.46270000000000000000", 0, "247.46270000000000000000"},
         {"2.474627e2", 0, "2.474627e2"},
         {"400.0", 0, "400.0"},
-        {"247.46270000000000000000", 5400, "270.02430309938865000000"},
-        {"7.46270000000000000000", 5400, "30.02430309938861800000"},
-        {"22.56170000000000000000", -5400, "0.00009690061137845873"},  // 17 digits after the zeros
+        {"247.46270000000000000000", 5400, "270.02430309938862200000"},
+        {"7.46270000000000000000", 5400, "30.02430309938862200000"},
+        {"22.56170000000000000000", -5400, "0.00009690061137800000"},
         {"247.4627", 5400, "270.0243"},
         {"2.474627e2", 5400, "270.0243"},
     };
