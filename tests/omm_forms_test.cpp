@@ -216,6 +216,9 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [degrees]\n", "not in '[degrees]'"},
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00 [s]\n",
          "EPOCH is read in UTC, without units, not in '[s]'"},
+        {OmmForm::Xml, "<omm><body><segment><data><meanElements><RA_OF_ASC_NODE units=\"rad\">1.0"
+                       "</RA_OF_ASC_NODE></meanElements></data></segment></body></omm>",
+         "line 1, column 42: RA_OF_ASC_NODE is read in deg, not in units 'rad'"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
