@@ -1,5 +1,6 @@
 #include "core/set_shift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -32,8 +33,9 @@ bool IsTwoDigitField(std::string_view text) { return text.size() == 2 && IsDigit
 std::optional<int> DayNamedBy(std::string_view text) {
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string_view::npos || !IsDigit(text[at])) return std::nullopt;
+    constexpr int kPastAnyDay = 1000;  // more digits name no day either; the count stays small
     int day = 0;
-    for (; at < text.size() && IsDigit(text[at]); ++at) day = day * 10 + (text[at] - '0');
+    for (; at < text.size() && IsDigit(text[at]); ++at) day = std::min(day * 10 + (text[at] - '0'), kPastAnyDay);
     if (at < text.size() && text[at] == '.') {
         ++at;
         while (at < text.size() && IsDigit(text[at])) ++at;

@@ -281,6 +281,7 @@ TEST(ConvertTle, RefusesAnEpochThatNamesNoDay) {
         {"08", "000.00000000", "the epoch field '000.00000000' names no day of 2008 (001-366)"},
         {"07", "366.00000000", "the epoch field '366.00000000' names no day of 2007 (001-365)"},
         {"00", "367.00000000", "the epoch field '367.00000000' names no day of 2000 (001-366)"},
+        {"00", "123456789012", "the epoch field '123456789012' names no day of 2000 (001-366)"},
         {"-1", "264.51782528", "the year field '-1' is not two digits"},
         {" 8", "264.51782528", "the year field ' 8' is not two digits"},
     };
