@@ -25,13 +25,8 @@ std::string SetAt(const std::string& name, std::size_t firstLine) {
 // The time change of every set: the user's, or with a clock up to the clock's instant,
 // measured from each set's own epoch as the desktop's real-time command measures.
 TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReading>& reading) {
-    TimeChange change = TimeChange::Of(UserShiftSecondsOf(options));
-    if (reading) {
-        change.kind = TimeChange::Kind::ToClockDay;
-        change.days = ClockDayOfYear(reading->reading);
-        change.clockYear = reading->year;
-    }
-    return change;
+    if (reading) return TimeChange::ToInstant(reading->instant);
+    return TimeChange::Of(UserShiftSecondsOf(options));
 }
 
 // The --json object of a set: the texts that the form would show after converting it alone.
@@ -87,7 +82,13 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             if (writing && text) text->Write(reader.BlankLine());
             continue;
         }
+        // A file that changed while it is streamed shows faults of its own making: once it
+        // has, that is the one thing to tell.
+        const auto checkUnchanged = [&] {
+            if (errors.Count() < LineMessages::kMaxShown) input.CheckUnchanged();
+        };
         if (step == CatalogReader::Step::Problem) {
+            checkUnchanged();
             errors.Report(LineOf(name, reader.ProblemLine()) + reader.ProblemMessage());
             continue;
         }
@@ -103,9 +104,10 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         char* const out = adjusted.data();
         const SetShift shift = AdjustCatalogSet(set, change, options.fixChecksums, out);
         if (shift.refusedField) {
+            checkUnchanged();
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");
             errors.Report(LineOf(name, onLine2 ? line1Number + 1 : line1Number) + "the " + shift.refusedField +
-                          " field '" + InputExcerpt(shift.refusedText) + "' is not a number");
+                          " field '" + InputExcerpt(shift.refusedText) + "' " + shift.refusedBecause);
             continue;
         }
         for (const std::string& warning : CalendarWarnings(shift)) {
@@ -130,11 +132,17 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             text->Write(set.line2End);
         }
     }
-    // A file that changed while it was streamed may have shown faults of its own making.
     input.CheckUnchanged();
     warnings.Finish();
     errors.Finish();
-    if (errors.Count() > 0) return kExitFailure;
+    if (errors.Count() > 0) {
+        // A pipe, device or terminal cannot be replaced whole: say what it already got.
+        if (text && text->Sent() > 0 && text->WrittenInPlace()) {
+            err << kProgram << std::to_string(text->Sent()) << " bytes of the text had already gone to "
+                << text->Name() << ", which is written as the text comes and cannot be taken back\n";
+        }
+        return kExitFailure;
+    }
     if (sets == 0) {
         err << kProgram << name << kNoSetMessage << '\n';
         return kExitFailure;

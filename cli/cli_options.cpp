@@ -54,7 +54,8 @@ constexpr char kHelp[] =
     "                      /dev/fd/N are written as they are, so >> keeps appending\n"
     "  --help, --version\n"
     "\n"
-    "An option's value follows it as the next word or after '='; -- ends the options.\n"
+    "An option's value follows it as the next word or after '=' (-o: the next word\n"
+    "or attached, -oOUT); -- ends the options.\n"
     "\n"
     "Exit status: 0 done, 1 input refused or output not written, 2 bad usage.\n";
 
@@ -250,6 +251,11 @@ std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& gi
         } else if (word.substr(0, kShortOutput.size()) == kShortOutput) {
             name = "--output";
             if (word.size() > kShortOutput.size()) attached = word.substr(kShortOutput.size());
+            // "-o=x" names no file "=x" that anyone meant; a short option takes no '='.
+            if (attached && attached->front() == '=') {
+                return say.UsageError(Quoted(word) + ": -o takes its value as the next word or attached (-oOUT); '=' "
+                                                     "goes with --output=OUT");
+            }
         }
         bool known = false;
         for (const ValueOption& option : kValueOptions) {

@@ -66,7 +66,13 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
         const std::string problems = DescribeChecksumProblems(*loaded);
         if (!problems.empty()) err << kWarning << name << ": element set at line 1: " << problems << '\n';
     }
-    Conversion conversion = ConvertLoadedText(std::move(text), options, reading);
+    Conversion conversion;
+    try {
+        conversion = ConvertLoadedText(std::move(text), options, reading);
+    } catch (const ElementSetRefused& refused) {
+        err << kProgram << name << ": " << refused.what() << '\n';
+        return kExitFailure;
+    }
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 

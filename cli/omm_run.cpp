@@ -29,7 +29,7 @@ omm::ShiftPlan PlanOf(const CliOptions& options, System& system) {
     plan.refit = options.refit;
     plan.nearEarth = options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip;
     if (options.nowUtc) plan.targetInstant = UtcInstant{*options.nowUtc, options.nowNanoseconds};
-    if (options.realTime) plan.targetInstant = UtcInstant{system.Now().seconds, 0};
+    if (options.realTime) plan.targetInstant = system.Now();  // with its fraction, as --now takes it
     return plan;
 }
 

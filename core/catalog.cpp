@@ -38,6 +38,17 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr char kNoSetMessage[] =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
+constexpr char kBareCarriageReturns[] =
+    "; its lines end in a carriage return alone, which ends no line of an element-set text (convert them to "
+    "line feeds)";
+
+// A carriage return that no line feed follows: a text of old Mac line ends.
+bool HasBareCarriageReturn(std::string_view text) {
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != '\n') return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -101,18 +112,6 @@ CatalogReader::Step CatalogReader::Problem(std::size_t line, std::string message
     return Step::Problem;
 }
 
-void CatalogReader::SkipLongLine() {
-    for (;;) {
-        const void* found = std::memchr(m_buffer.get() + m_begin, '\n', m_end - m_begin);
-        if (found) {
-            m_begin = static_cast<std::size_t>(static_cast<const char*>(found) - m_buffer.get()) + 1;
-            return;
-        }
-        m_begin = m_end;
-        if (!Refill()) return;
-    }
-}
-
 CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
     if (m_atStart) {
         m_atStart = false;
@@ -125,16 +124,20 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
             return Step::Blank;
         }
     }
+    if (m_stopped) return Step::End;
     std::size_t lengths[3] = {};
     const LineFound first = FindLine(0, lengths[0]);
     if (first == LineFound::End) return Step::End;
     const std::size_t number = m_lineNumber;
     if (first == LineFound::TooLong) {
-        SkipLongLine();
-        ++m_lineNumber;
+        // Reading stops here: the rest of such a line may never end (/dev/zero).
+        m_stopped = true;
         m_problemLine = number;
         m_problemMessage = "the line is longer than " + std::to_string(kMaxCatalogLineLength) +
-                           " characters; an element-set text has no such line";
+                           " characters; an element-set text has no such line, and reading stopped there";
+        if (HasBareCarriageReturn(std::string_view(m_buffer.get() + m_begin, m_end - m_begin))) {
+            m_problemMessage += kBareCarriageReturns;
+        }
         return Step::Problem;
     }
     // Views are taken after the last refill, which moves the bytes.
@@ -163,7 +166,8 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
         if (StartsWith(line, kLine2Start)) {
             return Problem(number, "line 2 has no line 1 (a line beginning with \"1 \") before it", line.size());
         }
-        return Problem(number, kNoSetMessage, line.size());
+        return Problem(number, kNoSetMessage + std::string(HasBareCarriageReturn(line) ? kBareCarriageReturns : ""),
+                       line.size());
     }
 
     const int line1 = untitled ? 0 : 1;

@@ -61,7 +61,8 @@ public:
         Blank,    // BlankLine() is a blank line with its line end, or the UTF-8 byte-order
                   // mark that opens the text, to carry over
         Set,      // `set` holds the next set
-        Problem,  // a line that is not part of a set: ProblemLine() and ProblemMessage()
+        Problem,  // a line that is not part of a set: ProblemLine() and ProblemMessage(); after
+                  // a line too long for any set, nothing more is read and End follows
         End,      // nothing is left
     };
     Step Next(CatalogSet& set);
@@ -77,7 +78,6 @@ private:
     LineFound FindLine(std::size_t offset, std::size_t& length);
     bool Refill();
     Step Problem(std::size_t line, std::string message, std::size_t skip);
-    void SkipLongLine();
 
     TextSource& m_source;
     std::unique_ptr<char[]> m_buffer;
@@ -87,6 +87,7 @@ private:
     std::size_t m_end = 0;    // end of the bytes read
     bool m_atEnd = false;
     bool m_atStart = true;  // a byte-order mark may come first
+    bool m_stopped = false;  // at a line too long to read on
     std::size_t m_lineNumber = 1;
     std::string_view m_blank;
     std::size_t m_problemLine = 0;

@@ -1,7 +1,10 @@
 #include "core/set_shift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "core/angles.h"
 #include "core/calendar.h"
@@ -16,42 +19,50 @@ constexpr double kFirstDayOfYear = 1.0;
 constexpr double kHalfSecond = 0.5;
 constexpr int kLastTwoDigitYear = 99;
 constexpr int kYearsPerCentury = 100;
-// A year field that is no two-digit year is taken as a common year after a common year.
-constexpr int kDaysOfAnyOtherYear = 365;
 
 constexpr std::size_t kMaxFieldWidth = 16;
 static_assert(kYearField.width <= kMaxFieldWidth && kEpochField.width <= kMaxFieldWidth &&
               kRaanField.width <= kMaxFieldWidth);
 
-bool IsTwoDigitYear(int year) { return year >= 0 && year <= kLastTwoDigitYear; }
-int WrapWholeYear(int year) { return ((year % kYearsPerCentury) + kYearsPerCentury) % kYearsPerCentury; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int DaysOfYear(int twoDigits) {
-    return IsTwoDigitYear(twoDigits) ? DaysInYear(FullYearOfTwoDigits(twoDigits)) : kDaysOfAnyOtherYear;
-}
-int DaysOfYearBefore(int twoDigits) {
-    return IsTwoDigitYear(twoDigits) ? DaysInYear(FullYearOfTwoDigits(twoDigits) - 1) : kDaysOfAnyOtherYear;
-}
+// The year field holds two digits and nothing else.
+bool IsTwoDigitField(std::string_view text) { return text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1]); }
 
-// A year field is two digits: a step out of 00-99 wraps into the neighbouring century.
-double WrapYear(double year) {
-    if (year >= kYearsPerCentury) return year - kYearsPerCentury;
-    if (year < 0) return year + kYearsPerCentury;
-    return year;
+// The day of year an epoch field names: digits, then optionally a point and digits, with
+// blanks around; nothing for any other text (a sign, an exponent, a second point).
+std::optional<int> DayNamedBy(std::string_view text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos || !IsDigit(text[at])) return std::nullopt;
+    constexpr int kPastAnyDay = 1000;  // more digits name no day either; the count stays small
+    int day = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) day = std::min(day * 10 + (text[at] - '0'), kPastAnyDay);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && IsDigit(text[at])) ++at;
+    }
+    if (text.find_first_not_of(' ', at) != std::string_view::npos) return std::nullopt;
+    return day;
 }
 
 // From the set's year to the clock's: whole years and the days they hold. A real-time
-// delta is a difference of two days of their own years and lacks these days. A year
-// field that is no two-digit year is taken to lie in the clock's year.
+// delta is a difference of two days of their own years and lacks these days. Before the
+// clock's first reading the delta stays within the set's year.
 struct YearsToClock {
-    int years = 0;
+    std::int64_t years = 0;
     std::int64_t days = 0;
 };
-YearsToClock MeasureYearsToClock(int setYear, int clockYear) {
-    if (setYear == clockYear || !IsTwoDigitYear(setYear) || !IsTwoDigitYear(clockYear)) return {};
-    const std::int64_t from = FullYearOfTwoDigits(setYear);
-    const std::int64_t to = FullYearOfTwoDigits(clockYear);
-    return YearsToClock{static_cast<int>(to - from), DaysFromCivil(to, 1, 1) - DaysFromCivil(from, 1, 1)};
+YearsToClock MeasureYearsToClock(std::int64_t setYear, const TimeChange& change) {
+    std::int64_t clockYear = 0;
+    if (change.clockFullYear) {
+        clockYear = *change.clockFullYear;
+    } else if (change.clockYear >= 0 && change.clockYear <= kLastTwoDigitYear) {
+        clockYear = FullYearOfTwoDigits(change.clockYear);
+    } else {
+        return {};
+    }
+    if (clockYear == setYear) return {};
+    return YearsToClock{clockYear - setYear, DaysFromCivil(clockYear, 1, 1) - DaysFromCivil(setYear, 1, 1)};
 }
 
 // Reads one field; false when `reading` refuses its text.
@@ -69,22 +80,37 @@ void WriteNumberField(char* line, std::size_t length, TleField field, double val
     WriteField(line, length, field, std::string_view(text, printed < field.width ? printed : field.width));
 }
 
-// Moves the epoch day across at most one boundary of the year `twoDigits`, whose length
-// and that of the year before decide; gives the step of the year, -1, 0 or 1.
-int RollOverOnce(double& epochDay, int twoDigits) {
-    const int days = DaysOfYear(twoDigits);
+// Moves the epoch day across at most one boundary of `year`, whose length and that of
+// the year before decide; gives the step of the year, -1, 0 or 1.
+int RollOverOnce(double& epochDay, std::int64_t year) {
+    const int days = DaysInYear(year);
     if (epochDay >= days + kFirstDayOfYear) {
         epochDay -= days;
         return 1;
     }
     if (epochDay < kFirstDayOfYear) {
-        epochDay += DaysOfYearBefore(twoDigits);
+        epochDay += DaysInYear(year - 1);
         return -1;
     }
     return 0;
 }
 
+// The two digits of a year, 00-99.
+double TwoDigitsOf(std::int64_t year) {
+    return static_cast<double>(((year % kYearsPerCentury) + kYearsPerCentury) % kYearsPerCentury);
+}
+
 }  // namespace
+
+TimeChange TimeChange::ToInstant(std::int64_t secondsSince1970) {
+    const CivilDate date = CivilFromDays(DaysOfSeconds(secondsSince1970));
+    TimeChange change;
+    change.kind = Kind::ToClockDay;
+    change.days = static_cast<double>(SecondOfDay(secondsSince1970)) * kDaysPerSecond + date.dayOfYear;
+    change.clockYear = static_cast<std::int32_t>(TwoDigitsOf(date.year));
+    change.clockFullYear = date.year;
+    return change;
+}
 
 std::int64_t ShiftSecondsOf(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
     return (hours * 60 + minutes) * 60 + seconds;
@@ -109,26 +135,39 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     const std::string_view line1(lines.line1, lines.line1Length);
     const std::string_view line2(lines.line2, lines.line2Length);
     SetShift shift;
-    const auto refuse = [&](const char* name, std::string_view line, TleField field) {
+    const auto refuse = [&](const char* name, std::string_view line, TleField field, std::string because) {
         SetShift refused;
         refused.refusedField = name;
         refused.refusedText = FieldText(line, field);
+        refused.refusedBecause = std::move(because);
         return refused;
     };
-    if (!ReadField(line2, kRaanField, reading, shift.raanRead)) return refuse("RAAN", line2, kRaanField);
-    if (!ReadField(line1, kEpochField, reading, shift.epochDayRead)) return refuse("epoch", line1, kEpochField);
-    if (!ReadField(line1, kYearField, reading, shift.yearRead)) return refuse("year", line1, kYearField);
-    // atoi of a plain decimal is its value cut towards zero, and a two-column field is far
-    // inside int; any other text is read as the form reads it.
-    shift.wholeYearRead = reading == FieldReading::Strict ? static_cast<int>(shift.yearRead)
-                                                                 : ReadInteger(FieldText(line1, kYearField));
+    constexpr char kNoNumber[] = "is not a number";
+    if (!ReadField(line2, kRaanField, reading, shift.raanRead)) return refuse("RAAN", line2, kRaanField, kNoNumber);
+    if (!ReadField(line1, kEpochField, reading, shift.epochDayRead)) {
+        return refuse("epoch", line1, kEpochField, kNoNumber);
+    }
+    if (!ReadField(line1, kYearField, reading, shift.yearRead)) return refuse("year", line1, kYearField, kNoNumber);
+    // An epoch is two year digits and a day of that year; anything else would be
+    // rewritten as a plausible epoch that is not the one the set meant.
+    const std::string_view yearText = FieldText(line1, kYearField);
+    if (!IsTwoDigitField(yearText)) return refuse("year", line1, kYearField, "is not two digits");
+    shift.wholeYearRead = (yearText[0] - '0') * 10 + (yearText[1] - '0');
+    const std::int64_t setYear = FullYearOfTwoDigits(shift.wholeYearRead);
+    const std::optional<int> day = DayNamedBy(FieldText(line1, kEpochField));
+    if (!day) return refuse("epoch", line1, kEpochField, "is not a day of year and its fraction");
+    if (*day < 1 || *day > DaysInYear(setYear)) {
+        return refuse("epoch", line1, kEpochField,
+                      "names no day of " + std::to_string(setYear) + " (001-" + std::to_string(DaysInYear(setYear)) +
+                          ")");
+    }
 
     // The epoch that is shifted carries the 1e-8 day of the display of the loaded epoch.
     const double epochDay = AfterEpochDisplay(shift.epochDayRead);
     shift.shiftSeconds = change.seconds;
     YearsToClock toClock;
     if (change.kind != TimeChange::Kind::Seconds) {
-        toClock = MeasureYearsToClock(shift.wholeYearRead, change.clockYear);
+        toClock = MeasureYearsToClock(setYear, change);
         const double measured = change.kind == TimeChange::Kind::ToClockDay ? change.days - epochDay : change.days;
         shift.realTimeDeltaDays = measured + static_cast<double>(toClock.days);
         shift.realTimeDeltaSeconds = shift.realTimeDeltaDays * kSecondsPerDay;
@@ -143,15 +182,12 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
     // take it across one of that year's boundaries. A time change the user entered
     // crosses one boundary at most.
     shift.epochDay -= static_cast<double>(toClock.days);
-    const int yearRolled = toClock.years == 0 ? shift.wholeYearRead : change.clockYear;
-    const int yearStep = toClock.years + RollOverOnce(shift.epochDay, yearRolled);
-    shift.year = WrapYear(shift.yearRead + yearStep);
-    const int days = DaysOfYear(WrapWholeYear(shift.wholeYearRead + yearStep));
-    shift.outsideItsYear = shift.epochDay < kFirstDayOfYear || shift.epochDay >= days + kFirstDayOfYear;
-    if (IsTwoDigitYear(shift.wholeYearRead)) {
-        const std::int64_t year = FullYearOfTwoDigits(shift.wholeYearRead) + yearStep;
-        if (year < kFirstElementSetYear || year > kLastElementSetYear) shift.yearOutsideItsField = year;
-    }
+    const std::int64_t yearRolled = setYear + toClock.years;
+    const std::int64_t yearWritten = yearRolled + RollOverOnce(shift.epochDay, yearRolled);
+    shift.year = TwoDigitsOf(yearWritten);
+    shift.outsideItsYear =
+        shift.epochDay < kFirstDayOfYear || shift.epochDay >= DaysInYear(yearWritten) + kFirstDayOfYear;
+    if (yearWritten < kFirstElementSetYear || yearWritten > kLastElementSetYear) shift.yearOutsideItsField = yearWritten;
 
     WriteNumberField(lines.line1, lines.line1Length, kYearField, shift.year, kTwoDigitFormat);
     WriteNumberField(lines.line1, lines.line1Length, kEpochField, shift.epochDay, kEpochDayFormat);

@@ -34,11 +34,16 @@ struct TimeChange {
     std::int64_t seconds = 0;
     double days = 0.0;
     std::int32_t clockYear = 0;  // last two digits of the clock's UTC year (real-time kinds)
+    // The clock's whole UTC year where it is known: the two digits alone cannot tell 1924
+    // from 2024, and a shift to the instant must count every year between.
+    std::optional<std::int64_t> clockFullYear;
 
     // Before the clock's first reading: the delta is taken within the set's own year.
     static constexpr std::int32_t kNoClockYear = -1;
 
-    static TimeChange Of(std::int64_t seconds) { return TimeChange{Kind::Seconds, seconds, 0.0, 0}; }
+    static TimeChange Of(std::int64_t seconds) { return TimeChange{Kind::Seconds, seconds, 0.0, 0, std::nullopt}; }
+    // Up to the whole second that has begun at `secondsSince1970`, as a clock shows it.
+    static TimeChange ToInstant(std::int64_t secondsSince1970);
 };
 
 // How a field's text becomes a number.
@@ -56,10 +61,13 @@ struct SetLines {
 };
 
 struct SetShift {
-    // A field refused by FieldReading::Strict: its name and text. Nothing was
-    // written and every other member is unset.
+    // A refused field: its name, its text and why ("is not a number" when
+    // FieldReading::Strict cannot read it; a year that is not two digits and an epoch
+    // that names no day of its year are refused by either reading). Nothing was written
+    // and every other member is unset.
     const char* refusedField = nullptr;
     std::string_view refusedText;
+    std::string refusedBecause;
 
     // As read.
     double raanRead = 0.0;

@@ -22,19 +22,19 @@ constexpr std::size_t kReadBlockBytes = 64 * 1024;
 
 void OutputFile::Write(std::string_view bytes) {
     if (bytes.size() >= kBufferBytes) {  // as it is, not copied through the buffer
-        if (!m_buffer.empty()) Send(std::exchange(m_buffer, {}));
-        Send(bytes);
+        if (!m_buffer.empty()) SendCounted(std::exchange(m_buffer, {}));
+        SendCounted(bytes);
         return;
     }
     m_buffer.append(bytes);
     if (m_buffer.size() >= kBufferBytes) {
-        Send(m_buffer);
+        SendCounted(m_buffer);
         m_buffer.clear();
     }
 }
 
 void OutputFile::Commit() {
-    if (!m_buffer.empty()) Send(std::exchange(m_buffer, {}));
+    if (!m_buffer.empty()) SendCounted(std::exchange(m_buffer, {}));
     Finish();
 }
 

@@ -106,6 +106,9 @@ public:
     // The file that is written as it is, which a run must not also be reading; nothing
     // for a replacement or where the system cannot tell.
     virtual std::optional<FileIdentity> WrittenInPlace() const = 0;
+    // The bytes that have left the buffer: for an output written in place, what its
+    // reader may already have.
+    std::uint64_t Sent() const { return m_sent; }
 
 protected:
     explicit OutputFile(std::string name) : m_name(std::move(name)) {}
@@ -115,8 +118,14 @@ protected:
     virtual void Finish() = 0;
 
 private:
+    void SendCounted(std::string_view bytes) {
+        Send(bytes);
+        m_sent += bytes.size();
+    }
+
     std::string m_name;
     std::string m_buffer;
+    std::uint64_t m_sent = 0;
 };
 
 class System {

@@ -11,6 +11,7 @@ namespace velmora {
 
 std::string g_strUtcClock;
 std::int32_t g_nUtcYear = 0;
+std::optional<std::int64_t> g_nUtcFullYear;
 
 namespace {
 
@@ -40,12 +41,15 @@ ClockReading ComposeClockReading(std::int64_t secondsSince1970) {
     reading.reading = text;
     reading.clockText = reading.reading + ' ';
     reading.year = static_cast<std::int32_t>(((date.year % 100) + 100) % 100);
+    reading.fullYear = date.year;
+    reading.instant = secondsSince1970;
     return reading;
 }
 
 void PublishClockReading(const ClockReading& reading) {
     g_strUtcClock = reading.reading;
     g_nUtcYear = reading.year;
+    g_nUtcFullYear = reading.fullYear;
 }
 
 ClockFields ReadClockFields(const std::string& reading) {

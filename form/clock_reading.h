@@ -11,12 +11,17 @@ namespace velmora {
 // Empty and 0 until the first tick; rewritten together at every tick.
 extern std::string g_strUtcClock;
 extern std::int32_t g_nUtcYear;
+// The whole UTC year of the same tick: the real-time command counts the years from a
+// set's epoch to it, which its two digits alone cannot tell.
+extern std::optional<std::int64_t> g_nUtcFullYear;
 
 // What one tick computes from an instant.
 struct ClockReading {
     std::string clockText;  // "DDD:hh:mm:ss " as the clock field shows it (trailing blank)
     std::string reading;    // "DDD:hh:mm:ss"
     std::int32_t year = 0;  // last two digits of the UTC year
+    std::int64_t fullYear = 1970;
+    std::int64_t instant = 0;  // seconds since 1970-01-01T00:00:00
 };
 
 ClockReading ComposeClockReading(std::int64_t secondsSince1970);

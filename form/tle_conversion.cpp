@@ -2,6 +2,7 @@
 
 #include "core/epoch_text.h"
 #include "core/fixed_format.h"
+#include "core/quoting.h"
 #include "core/tle_layout.h"
 #include "form/clock_reading.h"
 
@@ -54,10 +55,18 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
         change.kind = TimeChange::Kind::RealTimeDelta;
         change.days = state.m_dRealTimeDeltaDays;
         change.clockYear = g_strUtcClock.empty() ? TimeChange::kNoClockYear : g_nUtcYear;
+        // The whole year counts only while it is the one the two digits were published with.
+        if (!g_strUtcClock.empty() && g_nUtcFullYear && (*g_nUtcFullYear % 100 + 100) % 100 == g_nUtcYear) {
+            change.clockFullYear = g_nUtcFullYear;
+        }
     }
     const SetShift shift = ShiftElementSet(
         SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()}, change,
         FieldReading::Lenient);
+    if (shift.refusedField) {
+        throw ElementSetRefused(std::string("the ") + shift.refusedField + " field '" + InputExcerpt(shift.refusedText) +
+                                "' " + shift.refusedBecause);
+    }
     state.m_calendarWarnings = CalendarWarnings(shift);
 
     state.m_dEpochDay = shift.epochDayRead;

@@ -94,11 +94,6 @@ OmmRecords ReadCsvRecords(std::string_view text) {
     std::vector<Field> header;
     while (!rows.AtEnd() && IsBlankRow(header = rows.Next())) {
     }
-    for (const char* required : {kEpochName, kRaanName}) {
-        bool named = false;
-        for (const Field& name : header) named = named || name.value == required;
-        if (!named) throw OmmFormatError(std::string("the header row names no ") + required + " column");
-    }
     std::vector<OmmField> columns;
     for (const Field& name : header) columns.push_back(FieldNamed(name.value));
     OmmRecords records;

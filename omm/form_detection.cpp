@@ -63,9 +63,12 @@ bool IsKvnVersionLine(std::string_view line) {
     return equals != std::string_view::npos && line[equals] == '=';
 }
 
-// Comma-separated keyword names, each may be quoted, EPOCH and RA_OF_ASC_NODE among them.
+// Comma-separated keyword names, each may be quoted, at least two, EPOCH or
+// RA_OF_ASC_NODE among them: a header that lacks one is still a message's, whose
+// records are then refused for it as in every other form.
 bool IsCsvHeader(std::string_view line) {
     bool epoch = false, raan = false;
+    int names = 0;
     for (std::size_t start = 0; start <= line.size();) {
         std::size_t end = line.find(',', start);
         if (end == std::string_view::npos) end = line.size();
@@ -74,9 +77,10 @@ bool IsCsvHeader(std::string_view line) {
         if (name.empty() || KeywordLength(name) != name.size()) return false;
         epoch = epoch || name == kEpochName;
         raan = raan || name == kRaanName;
+        ++names;
         start = end + 1;
     }
-    return epoch && raan;
+    return names >= 2 && (epoch || raan);
 }
 
 // The first line of the text that is not blank.

@@ -78,6 +78,18 @@ OmmRecords ReadKvnRecords(std::string_view text) {
                 Refuse(text, line.offset + wordEnd + unitsStart,
                        "after the value of " + InputExcerpt(keyword) + " only units in brackets may follow");
             }
+            // The two values that are moved are read in the standard's units only: a RAAN in
+            // radians turned as if in degrees would be silently wrong.
+            if (unitsStart != std::string_view::npos && unitsOnly) {
+                const std::string_view units = rest.substr(unitsStart);
+                const bool degrees = units.size() == 5 && (units == "[deg]" || units == "[DEG]");
+                if (field == OmmField::Epoch || (field == OmmField::Raan && !degrees)) {
+                    Refuse(text, line.offset + wordEnd + unitsStart,
+                           InputExcerpt(keyword) + " is read in " +
+                               (field == OmmField::Epoch ? std::string("UTC, without units") : "[deg]") +
+                               ", not in '" + InputExcerpt(units) + "'");
+                }
+            }
             // A number that --refit reads and something else after it: taken whole, --refit refuses it.
             if (unitsOnly) valueEnd = wordEnd;
         }

@@ -37,6 +37,80 @@ std::string RaanText(double raan, int decimals) {
     return FormatFixed(raan, FixedFormat{0, shown, false}) + std::string(static_cast<std::size_t>(decimals - shown), '0');
 }
 
+// Exact decimal arithmetic in 128 bits: a RAAN written with many decimals is turned
+// exactly, where a double would put noise in its last digits.
+__extension__ typedef __int128 Wide;
+constexpr int kSiderealRateDecimals = 17;
+constexpr Wide kSiderealRateScaled = 417807464803493;  // kSiderealDegreesPerSecond * 10^17, exactly
+constexpr int kMaxWideDigits = 37;                      // far inside 2^127
+constexpr int kMaxExactDecimals = 35;                   // a full turn at that scale still fits
+
+Wide PowerOfTen(int exponent) {
+    Wide power = 1;
+    for (int i = 0; i < exponent; ++i) power *= 10;
+    return power;
+}
+
+// The RAAN text "[sign]digits[.digits][e[sign]digits]" turned by `shiftSeconds` within
+// [0, 360), rounded to `decimals` (a half away from zero); nothing when the numbers
+// would not fit the exact arithmetic.
+std::optional<std::string> ExactRaanText(std::string_view text, std::int64_t shiftSeconds, int decimals) {
+    std::size_t at = 0;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    Wide mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; at < text.size() && (IsDigit(text[at]) || (text[at] == '.' && !point)); ++at) {
+        if (text[at] == '.') {
+            point = true;
+            continue;
+        }
+        if (mantissa != 0 || text[at] != '0') ++digits;
+        if (digits > kMaxWideDigits) return std::nullopt;
+        mantissa = mantissa * 10 + (text[at] - '0');
+        if (point) ++scale;
+    }
+    if (at < text.size()) {  // an exponent, as DecimalsOfNumber has read it
+        long exponent = 0;
+        std::size_t position = at + 1;
+        const bool negativeExponent = position < text.size() && text[position] == '-';
+        if (position < text.size() && (text[position] == '+' || text[position] == '-')) ++position;
+        for (; position < text.size(); ++position) {
+            exponent = exponent * 10 + (text[position] - '0');
+            if (exponent > kMaxWideDigits + kMaxExactDecimals) return std::nullopt;
+        }
+        scale -= static_cast<int>(negativeExponent ? -exponent : exponent);
+    }
+    if (scale < 0) {
+        if (digits - scale > kMaxWideDigits) return std::nullopt;
+        mantissa *= PowerOfTen(-scale);
+        digits -= scale;
+        scale = 0;
+    }
+    const int working = std::max({scale, kSiderealRateDecimals, decimals});
+    if (working > kMaxExactDecimals || digits + (working - scale) > kMaxWideDigits) return std::nullopt;
+
+    const Wide turn = 360 * PowerOfTen(working);
+    const Wide fullTurnAtRate = 360 * PowerOfTen(kSiderealRateDecimals);
+    Wide turned = (static_cast<Wide>(shiftSeconds) * kSiderealRateScaled) % fullTurnAtRate;
+    turned *= PowerOfTen(working - kSiderealRateDecimals);
+    Wide raan = (mantissa * PowerOfTen(working - scale)) % turn;
+    if (negative) raan = -raan;
+    raan = ((raan + turned) % turn + turn) % turn;
+
+    const Wide unit = PowerOfTen(working - decimals);
+    raan = (raan + unit / 2) / unit;  // non-negative: a half rounds up, away from zero
+    if (raan == 360 * PowerOfTen(decimals)) raan = 0;  // rounded up to a full turn
+
+    std::string written;
+    for (Wide rest = raan; rest > 0 || static_cast<int>(written.size()) <= decimals; rest /= 10) {
+        written.insert(written.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    }
+    if (decimals > 0) written.insert(written.end() - decimals, '.');
+    return written;
+}
+
 // The decimals of a number "[sign]digits[.digits][e[sign]digits]" with at least one digit
 // before the exponent; nothing for any other text.
 std::optional<int> DecimalsOfNumber(std::string_view text) {
@@ -102,11 +176,19 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
     }
     shifted.epoch = std::move(*movedEpoch);
     // No turn, no new text: the value stays as it was written.
-    shifted.raan = shifted.shiftSeconds == 0 ? std::string(values.raan)
-                                             : RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
+    if (shifted.shiftSeconds == 0) {
+        shifted.raan = std::string(values.raan);
+    } else if (std::optional<std::string> exact = ExactRaanText(values.raan, shifted.shiftSeconds, decimals)) {
+        shifted.raan = std::move(*exact);
+    } else {
+        shifted.raan = RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
+    }
     if (values.tleLine1) {
         std::optional<TleLines> lines =
-            ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
+            ShiftTleLines(*values.tleLine1, *values.tleLine2,
+                          plan.targetInstant ? TimeChange::ToInstant(plan.targetInstant->seconds)
+                                             : TimeChange::Of(shifted.shiftSeconds),
+                          plan.fixChecksums);
         if (!lines) {
             throw RecordError(std::string(kTleLine1Name) + " and " + kTleLine2Name +
                               " are not line 1 (\"1 \", to column 32) and line 2 (\"2 \", 68 or 69 columns) of an "

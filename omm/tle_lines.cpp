@@ -2,6 +2,9 @@
 
 #include "core/catalog.h"
 #include "core/catalog_conversion.h"
+#include "core/quoting.h"
+#include "omm/omm_record.h"
+#include "omm/record_shift.h"
 
 namespace velmora::omm {
 namespace {
@@ -17,7 +20,7 @@ bool IsElementLine(std::string_view line, std::string_view start) {
 
 }  // namespace
 
-std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds,
+std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, const TimeChange& change,
                                       bool fixChecksums) {
     if (!IsElementLine(line1, kLine1Start) || !IsElementLine(line2, kLine2Start)) return std::nullopt;
     // The set as a catalog holds it, and shifted as every set of a catalog is.
@@ -30,8 +33,12 @@ std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view l
     set.line1End = view.substr(line1.size(), kLineEnd.size());
     set.line2 = view.substr(line1.size() + kLineEnd.size());
     std::string adjusted(text.size(), '\0');
-    const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
-    if (shift.refusedField) return std::nullopt;
+    const SetShift shift = AdjustCatalogSet(set, change, fixChecksums, adjusted.data());
+    if (shift.refusedField) {
+        throw RecordError(std::string(shift.refusedField == std::string_view("RAAN") ? kTleLine2Name : kTleLine1Name) +
+                          ": the " + shift.refusedField + " field '" + InputExcerpt(shift.refusedText) + "' " +
+                          shift.refusedBecause);
+    }
     return TleLines{adjusted.substr(0, line1.size()), adjusted.substr(line1.size() + kLineEnd.size()),
                     CalendarWarnings(shift)};
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/set_shift.h"
+
 namespace velmora::omm {
 
 struct TleLines {
@@ -17,8 +19,10 @@ struct TleLines {
     std::vector<std::string> warnings;  // where the shift left the epoch (CalendarWarnings)
 };
 
-// Nothing when the lines are not line 1 and line 2 of an element set long enough to move.
-std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds,
+// Nothing when the lines are not line 1 and line 2 of an element set long enough to move;
+// throws RecordError naming a field the shift refuses.
+// They move by `change` as a set on its own does: to an instant, from their own epoch.
+std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, const TimeChange& change,
                                       bool fixChecksums);
 
 }  // namespace velmora::omm

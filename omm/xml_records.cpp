@@ -201,7 +201,7 @@ private:
         return std::string_view::npos;
     }
 
-    void OnStart(const XML_Char* name, const XML_Char**) {
+    void OnStart(const XML_Char* name, const XML_Char** attributes) {
         const std::size_t at = Index() + 1;  // the name, after "<"
         // expat expands a document type's entities in attribute values without a word.
         if (m_documentType) {
@@ -240,10 +240,25 @@ private:
         } else if (place == Place::Field) {
             m_field = FieldNamed(localName);
             m_pieces = 0;
+            CheckUnits(at, attributes);
         } else if (IsMovedField(localName) && m_fieldOutside.empty()) {
             NoteFieldOutside(at, name);
         }
         m_open.push_back(Open{place, 0, at, std::char_traits<char>::length(name)});
+    }
+
+    // The two values that are moved are read in the standard's units only: a RAAN in
+    // radians turned as if in degrees would be silently wrong.
+    void CheckUnits(std::size_t at, const XML_Char** attributes) const {
+        if (m_field != OmmField::Raan && m_field != OmmField::Epoch) return;
+        for (const XML_Char** attribute = attributes; attribute[0] != nullptr; attribute += 2) {
+            if (LocalName(attribute[0]) != "units") continue;
+            const std::string_view units = attribute[1];
+            if (m_field == OmmField::Raan && (units == "deg" || units == "DEG")) continue;
+            Refuse({at, std::string(m_field == OmmField::Raan ? kRaanName : kEpochName) + " is read in " +
+                            (m_field == OmmField::Raan ? "deg" : "UTC, without units") + ", not in units '" +
+                            InputExcerpt(units) + "'"});
+        }
     }
 
     void OnEnd(const XML_Char*) {

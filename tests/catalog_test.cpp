@@ -4,8 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/catalog.h"
@@ -126,10 +128,10 @@ TEST(CatalogReader, NamesTheLinesThatAreNoSet) {
          {"problem at 3", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
         {"line 1 shorter than 68 columns", "T\n" + kLine1.substr(0, 32) + "\n" + l2 + l1 + l2,
          {"problem at 2", "set at 4 title[] line1[1 ...69\n] line2[69] end[\n]"}},
-        {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2,
-         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]"}},
-        {"a title longer than the limit", tooLong + "\n" + l1 + l2 + tooLong,
-         {"problem at 1", "set at 2 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 4"}},
+        // Reading stops at a line longer than the limit: what follows may never end.
+        {"a line longer than the limit, then a set", tooLong + "\n" + l1 + l2, {"problem at 1"}},
+        {"a set, then a line longer than the limit", l1 + l2 + tooLong + "\n" + l1 + l2,
+         {"set at 1 title[] line1[1 ...69\n] line2[69] end[\n]", "problem at 3"}},
         {"the longest line allowed is a title", tooLong.substr(1) + "\r\n" + l1 + kLine2,
          {"set at 1 title[" + tooLong.substr(1) + "\r\n] line1[1 ...69\n] line2[69] end[]"}},
     };
@@ -252,9 +254,24 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
         std::string adjusted(set.Text().size(), '\0');
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(seconds), fix, adjusted.data());
         if (shift.refusedField) {
-            // Only a field that is no plain decimal is refused.
-            double ignored = 0;
-            EXPECT_FALSE(ReadPlainDecimalField(shift.refusedText, ignored)) << text;
+            // Only a field that is no plain decimal, a year that is not two digits, or an
+            // epoch that names no day of its year is refused.
+            double value = 0;
+            if (!ReadPlainDecimalField(shift.refusedText, value)) continue;
+            const std::string_view field = shift.refusedField;
+            const std::string_view year = set.line1.substr(18, 2);
+            const bool twoDigits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
+                                   std::isdigit(static_cast<unsigned char>(year[1]));
+            if (field == "year") {
+                EXPECT_FALSE(twoDigits) << text;
+            } else {
+                ASSERT_EQ(field, "epoch") << text;
+                ASSERT_TRUE(twoDigits) << text;
+                const int fullYear = std::stoi(std::string(year)) + (year >= "57" ? 1900 : 2000);
+                const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
+                const bool hasSign = shift.refusedText.find_first_of("+-") != std::string_view::npos;
+                EXPECT_TRUE(hasSign || value < 1 || value >= (leap ? 367 : 366)) << text;
+            }
             continue;
         }
         ++accepted;

@@ -49,6 +49,96 @@ TEST_F(CliCalendarTest, NowYearsAwayLandsInTheClocksYear) {
     }
 }
 
+// --now names an instant with its century: the shift counts every day from the set's
+// epoch (its two digits read as 1957-2056) to it, and a result that two digits cannot
+// hold is warned about instead of landing a century off.
+TEST_F(CliCalendarTest, NowCountsTheWholeTimeToItsInstant) {
+    struct Case {
+        const char* name;
+        std::string set;
+        const char* now;
+        const char* yearAndEpoch;  // line 1, columns 19-32
+        const char* raan;          // line 2, columns 18-25: the shift's turn
+        const char* lies;          // the year of the warning
+    };
+    const Case kCases[] = {
+        {"last hour of 2056 to 2057", SetOf("56", "366.95833333"), "2057-01-01T00:00:00Z", "57001.00000001",
+         "262.5038", "2057"},
+        {"a century back", SetOf("24", "045.50000000"), "1924-01-17T00:00:00Z", "24017.00000001", " 38.5204", "1924"},
+        {"a century on", SetOf("24", "045.50000000"), "2124-01-17T00:00:00Z", "24017.00000001", " 39.2373", "2124"},
+        {"2100 has no 29 February", SetOf("24", "045.50000000"), "2100-03-01T00:00:00Z", "00060.00000001",
+         " 82.4016", "2100"},
+    };
+    for (const Case& c : kCases) {
+        for (const char* route : {"", "--form ", "--refit "}) {
+            SCOPED_TRACE(std::string(c.name) + " " + route);
+            const CliRun run = Cli(std::string(route) + "--now " + c.now + " -", c.set);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out.substr(4 + 18, 14), c.yearAndEpoch);
+            EXPECT_EQ(run.out.substr(4 + 70 + 17, 8), c.raan);
+            EXPECT_THAT(run.err, HasSubstr(std::string("the shifted epoch lies in ") + c.lies +
+                                           ", outside the years 1957-2056 of a two-digit year"));
+        }
+    }
+}
+
+// A record's element-set lines go to the instant as a set on its own does, into the
+// instant's year, however far the record's EPOCH moves.
+TEST_F(CliCalendarTest, NowMovesARecordsElementSetLinesToTheInstantsYear) {
+    const std::string message = "[{\"OBJECT_NAME\": \"A\", \"EPOCH\": \"2024-01-17T00:00:00.000000\", "
+                                "\"RA_OF_ASC_NODE\": 247.4627,\n  \"TLE_LINE1\": \"" + Line1("24", "017.00000000") +
+                                "\", \"TLE_LINE2\": \"" + Line2("247.4627") + "\"}]\n";
+    const struct {
+        const char* now;
+        const char* yearAndEpoch;
+        const char* says;  // empty: no warning
+    } kCases[] = {
+        {"2030-06-01T00:00:00Z", "30152.00000001", ""},
+        {"1924-01-17T00:00:00Z", "24017.00000001", "TLE_LINE1: the shifted epoch lies in 1924"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.now);
+        const CliRun run = Cli(std::string("--now ") + c.now + " -", message);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.out, HasSubstr(Line1("", "").substr(0, 18) + c.yearAndEpoch));
+        if (*c.says == '\0') {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_THAT(run.err, HasSubstr(c.says));
+        }
+    }
+}
+
+// An epoch field that names no day is refused with the field's text, on every route that
+// reads element sets, rather than rewritten as a plausible epoch.
+TEST_F(CliCalendarTest, AnEpochThatNamesNoDayIsRefused) {
+    const struct {
+        std::string year, epoch;
+        const char* says;
+    } kCases[] = {
+        {"08", "-264.5178252", "the epoch field '-264.5178252' is not a day of year and its fraction"},
+        {"08", "000.00000000", "the epoch field '000.00000000' names no day of 2008 (001-366)"},
+        {"07", "366.00000000", "the epoch field '366.00000000' names no day of 2007 (001-365)"},
+        {"-1", "264.51782528", "the year field '-1' is not two digits"},
+    };
+    for (const auto& c : kCases) {
+        for (const char* route : {"--hours 1 ", "--form --hours 1 ", "--now 2024-01-17T00:00:00Z "}) {
+            SCOPED_TRACE(c.year + c.epoch + " " + route);
+            const CliRun run = Cli(std::string(route) + "-", SetOf(c.year, c.epoch));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_THAT(run.err, HasSubstr(c.says));
+        }
+        SCOPED_TRACE(c.year + c.epoch + " in a record");
+        const CliRun record = Cli("--hours 1 -", "[{\"OBJECT_NAME\": \"A\", \"EPOCH\": \"2008-01-17T00:00:00\", "
+                                                 "\"RA_OF_ASC_NODE\": 247.4627,\n  \"TLE_LINE1\": \"" +
+                                                     Line1(c.year, c.epoch) + "\", \"TLE_LINE2\": \"" +
+                                                     Line2("247.4627") + "\"}]\n");
+        EXPECT_EQ(record.status, 1);
+        EXPECT_THAT(record.err, HasSubstr(std::string("TLE_LINE1: ") + c.says));
+    }
+}
+
 TEST_F(CliCalendarTest, AResultOutsideTheYearsOfTheYearFieldIsWarnedAbout) {
     struct Case {
         const char* name;

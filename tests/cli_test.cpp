@@ -189,6 +189,22 @@ TEST_F(CliTest, AllAdjustsEverySetAsIfEachWereLoadedAlone) {
     EXPECT_EQ(ReadBytes(out), expected);
 }
 
+// --form is the desktop's conversion of a whole text: the first set, exactly as if it
+// were loaded alone, whatever follows it.
+TEST_F(CliTest, FormConvertsTheFirstSetOnly) {
+    const std::string first = "FIRST\n" + Line1("08", "100.00000000") + "\n" + Line2("100.0000") + "\n";
+    const std::string second = "SECOND\n" + Line1("09", "200.00000000") + "\n" + Line2("200.0000") + "\n";
+    const CliRun alone = Cli("--form --hours 1 -", first);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out, "FIRST\n" + Line1("08", "100.04166668") + "\n" + Line2("115.0411"));
+    for (const char* change : {"--hours 1", "--now 2008-04-09T01:00:00Z"}) {
+        SCOPED_TRACE(change);
+        const CliRun both = Cli(std::string("--form ") + change + " -", first + second);
+        EXPECT_EQ(both.status, 0) << both.err;
+        EXPECT_EQ(both.out, alone.out);
+    }
+}
+
 TEST_F(CliTest, AllWithJsonGivesOneObjectPerSet) {
     const CliRun run = Cli("--all --json --hours 1 --minutes 30 -", kCatalog);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -396,6 +412,16 @@ TEST_F(CliTest, LongLinesAreRefusedAndAnyLengthOfInputStreams) {
     EXPECT_EQ(longLine.status, 1);
     EXPECT_THAT(longLine.err, HasSubstr("line 7: the line is longer than 4096 characters"));
 
+    // An input that never ends in a line feed ends the run at its first line.
+    for (const char* input : {"/dev/zero", "- < /dev/zero"}) {
+        SCOPED_TRACE(input);
+        const std::string command = "timeout 20 '" + std::string(VELMORA_CLI_PATH) + "' --hours 1 " + input +
+                                    " > /dev/null 2> " + Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+        EXPECT_THAT(ReadBytes(folder.Path("err")), HasSubstr("line 1: the line is longer than 4096 characters"));
+    }
+
     // More than the 64 MiB that --form reads: the catalog streams through.
     const std::string large = GeneratedCatalog(450000);
     ASSERT_GT(large.size(), 64u * 1024 * 1024);
@@ -407,6 +433,34 @@ TEST_F(CliTest, LongLinesAreRefusedAndAnyLengthOfInputStreams) {
     const CliRun form = Cli("--form " + Quoted(path));
     EXPECT_EQ(form.status, 1);
     EXPECT_THAT(form.err, HasSubstr("is larger than 64 MiB"));
+}
+
+// What a user sees names the cause: line ends of a carriage return alone, and a message
+// without RA_OF_ASC_NODE in whichever form it is written.
+TEST_F(CliTest, OddInputIsToldByItsCause) {
+    const struct {
+        const char* name;
+        std::string input;
+        const char* says;
+    } kCases[] = {
+        {"carriage returns alone", "ISS\r" + Line1("08", "100.00000000") + "\r" + Line2("100.0000") + "\r",
+         "line 1: not part of an element set (a title line, then a line beginning with \"1 \" and one beginning "
+         "with \"2 \"); its lines end in a carriage return alone"},
+        {"no RA_OF_ASC_NODE in JSON", "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"INCLINATION\": 51}]\n",
+         "record 1 (line 1): has no RA_OF_ASC_NODE"},
+        {"no RA_OF_ASC_NODE in KVN", "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00\nINCLINATION = 51\n",
+         "record 1 (line 1): has no RA_OF_ASC_NODE"},
+        {"no RA_OF_ASC_NODE in CSV", "EPOCH,INCLINATION\n2024-01-01T00:00:00,51\n",
+         "record 1 (line 2): has no RA_OF_ASC_NODE"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli("--hours 1 -", c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, HasSubstr(std::string("velmora-cli: standard input: ") + c.says));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 TEST_F(CliTest, WarnsWhenAShiftLeavesTheYearOfTheResult) {
@@ -718,6 +772,8 @@ TEST_F(OptionsTest, MistakesAreUsageErrorsNamingTheOption) {
         {file + " " + file, "one FILE only"},
         {file + " --hours", "--hours needs a value"},
         {"--format '\x1b[2J' " + file, "--format: '\\x1b[2J' is not one of"},
+        {"-o=out.tce " + file, "'-o=out.tce': -o takes its value as the next word or attached"},
+        {"-o= " + file, "'-o=': -o takes its value"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.arguments);
@@ -897,8 +953,8 @@ TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
             CapturedErrors err;
             EXPECT_EQ(cli::RunCli(options, err.stream, system), 1);
             EXPECT_TRUE(changed);
-            EXPECT_THAT(err.Text(), ::testing::EndsWith("velmora-cli: '" + in +
-                                                       "' changed while it was read; run again once it is written.\n"));
+            // The one message: no line of the changed text is blamed.
+            EXPECT_EQ(err.Text(), "velmora-cli: '" + in + "' changed while it was read; run again once it is written.\n");
             EXPECT_EQ(ReadBytes(out), "previous");
         }
     }
@@ -930,6 +986,70 @@ TEST_F(CliTest, AReadThatFailsMidwayIsToldAndWritesNothing) {
         EXPECT_EQ(err.Text(), "velmora-cli: cannot read '" + options.inputPath + "': Input/output error\n");
         EXPECT_EQ(ReadBytes(*options.outputPath), "previous");
     }
+}
+
+// --real-time reads the clock to its fraction: a record lands within half a second of
+// the clock's instant, as with --now, and an element set at the second that has begun.
+TEST_F(CliTest, RealTimeTakesTheClocksFraction) {
+    const struct {
+        const char* name;
+        std::string input;
+        const char* moved;
+    } kCases[] = {
+        {"a record", "[{\"EPOCH\": \"2024-01-17T00:00:00.000000\", \"RA_OF_ASC_NODE\": 247.4627}]\n",
+         "\"EPOCH\": \"2024-01-18T00:00:01.000000\""},
+        {"an element set", "ISS\n" + Line1("24", "017.00000000") + "\n" + Line2("247.4627") + "\n",
+         "24018.00000001"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cli::CliOptions options;
+        options.inputPath = folder.Write("in.txt", c.input);
+        options.outputPath = folder.Path("out.txt");
+        options.realTime = true;
+        testing::FaultInjectionSystem system;
+        system.now = UtcInstant{1705536000, 600000000};  // 2024-01-18T00:00:00.6Z
+        CapturedErrors err;
+        EXPECT_EQ(cli::RunCli(options, err.stream, system), 0) << err.Text();
+        EXPECT_THAT(ReadBytes(*options.outputPath), HasSubstr(c.moved));
+    }
+}
+
+// A FIFO cannot be replaced whole: what its reader got before a refusal is told.
+TEST_F(CliTest, AFifoOutputToldWhatItGotBeforeARefusal) {
+    const std::string fifo = folder.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string in = folder.Write("in.tle", GeneratedCatalog(4000) + "junk\n");
+    const std::string got = folder.Path("got");
+    const std::string command = "cat " + Quoted(fifo) + " > " + Quoted(got) + " & '" + std::string(VELMORA_CLI_PATH) +
+                                "' --hours 1 -o " + Quoted(fifo) + " " + Quoted(in) + " 2> " +
+                                Quoted(folder.Path("err")) + "; status=$?; wait; exit $status";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string received = ReadBytes(got);
+    EXPECT_GT(received.size(), 0u);
+    EXPECT_THAT(ReadBytes(folder.Path("err")),
+                HasSubstr(std::to_string(received.size()) + " bytes of the text had already gone to '" + fifo +
+                          "', which is written as the text comes and cannot be taken back"));
+}
+
+// The --json report and OUT never share standard output: the text would break the JSON.
+TEST_F(CliTest, JsonRefusesAnOutThatIsStandardOutput) {
+    const std::string in = Quoted(folder.Write("iss.tle", kWorkedExample));
+    const std::string report = folder.Path("report.json");
+    for (const std::string& out : {std::string("/dev/stdout"), std::string("/dev/fd/1"), report}) {
+        SCOPED_TRACE(out);
+        const std::string command = "'" + std::string(VELMORA_CLI_PATH) + "' --json --hours 1 -o " + Quoted(out) +
+                                    " " + in + " > " + Quoted(report) + " 2> " + Quoted(folder.Path("err"));
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+        EXPECT_THAT(ReadBytes(folder.Path("err")), HasSubstr("is standard output, where --json writes its report"));
+        EXPECT_EQ(ReadBytes(report), "");
+    }
+    // Standard output elsewhere: the report there, the text in OUT.
+    const CliRun apart = Cli("--json --hours 1 -o " + Quoted(folder.Path("out.tce")) + " " + in);
+    EXPECT_EQ(apart.status, 0) << apart.err;
+    EXPECT_TRUE(nlohmann::json::accept(apart.out)) << apart.out;
 }
 
 // An OUT written in place that is the very file being read (a descriptor opened on it,

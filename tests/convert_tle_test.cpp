@@ -254,8 +254,6 @@ TEST(ConvertTle, FieldsThatAreNoNumbersStayInsideTheirColumns) {
     const std::pair<std::string, std::string> kOdd[] = {
         {"1e999   ", "123.45678901"},  // infinite RAAN
         {"nan     ", "123.45678901"},
-        {"247.4627", "1.0e+308    "},  // an epoch near the largest double
-        {"-1.0e-20", "-1.0e+300   "},
     };
     for (const auto& [raan, epoch] : kOdd) {
         SCOPED_TRACE(raan + " / " + epoch);
@@ -267,6 +265,42 @@ TEST(ConvertTle, FieldsThatAreNoNumbersStayInsideTheirColumns) {
         EXPECT_EQ(state.m_strModifiedTle.substr(0, 13 + 18), text.substr(0, 13 + 18));
         EXPECT_EQ(state.m_strModifiedTle.substr(13 + 32, 39), text.substr(13 + 32, 39));
     }
+}
+
+// An epoch is two year digits and a day of that year: anything else would come out as a
+// plausible epoch that is not the set's.
+TEST(ConvertTle, RefusesAnEpochThatNamesNoDay) {
+    const struct {
+        const char* year;
+        const char* epoch;
+        const char* says;
+    } kCases[] = {
+        {"08", "1.0e+308    ", "the epoch field '1.0e+308    ' is not a day of year and its fraction"},
+        {"08", "-1.0e+300   ", "the epoch field '-1.0e+300   ' is not a day of year and its fraction"},
+        {"08", "-264.5178252", "the epoch field '-264.5178252' is not a day of year and its fraction"},
+        {"08", "000.00000000", "the epoch field '000.00000000' names no day of 2008 (001-366)"},
+        {"07", "366.00000000", "the epoch field '366.00000000' names no day of 2007 (001-365)"},
+        {"00", "367.00000000", "the epoch field '367.00000000' names no day of 2000 (001-366)"},
+        {"00", "123456789012", "the epoch field '123456789012' names no day of 2000 (001-366)"},
+        {"-1", "264.51782528", "the year field '-1' is not two digits"},
+        {" 8", "264.51782528", "the year field ' 8' is not two digits"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.year) + c.epoch);
+        ConversionState state = LoadedState(ElementSet(c.year, c.epoch, "247.4627"), {1, 0, 0});
+        RecordingForm form;
+        try {
+            ConvertTle(state, form);
+            ADD_FAILURE() << "converted: " << state.m_strModifiedTle;
+        } catch (const ElementSetRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()), c.says);
+        }
+    }
+    // The last day of a leap year is a day.
+    ConversionState state = LoadedState(ElementSet("00", "366.50000000", "247.4627"), {1, 0, 0});
+    RecordingForm form;
+    ConvertTle(state, form);
+    EXPECT_EQ(state.m_strModifiedTle.substr(13 + 18, 14), "00366.54166668");
 }
 
 TEST(ConvertTle, RealTimeDeltasBeyondSixtyFourBitSecondsSaturate) {

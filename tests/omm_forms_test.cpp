@@ -108,6 +108,32 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
     }
 }
 
+// A RAAN with more decimals than a double holds is turned exactly, in every form: its
+// last digits are the turn's, never binary noise. Judged by Python's decimal.
+TEST(OmmFormsTest, ALongRaanIsTurnedExactly) {
+    const struct {
+        const char* raan;
+        std::int64_t seconds;
+        const char* turned;
+    } kCases[] = {
+        {"359.99999999999999999", 1, "0.00417807464803492"},
+        {"10.123456789012345678901234", -86400, "9.137807198794393678901234"},
+        {"359.99999999999999999", -7200000000, "182.53414850399999999"},
+        {"0.0000", -1, "359.9958"},
+    };
+    for (const auto& c : kCases) {
+        for (OmmForm form : kAllForms) {
+            SCOPED_TRACE(std::string(c.raan) + " in form " + std::to_string(static_cast<int>(form)));
+            const std::string moved =
+                Moved(form, MessageIn(form, {{"2024-01-17T00:00:00.000000", c.raan}}), c.seconds);
+            OmmRecords records;
+            ReadOmmRecords(form, moved, [&records](const OmmRecord& record) { records.push_back(record); });
+            ASSERT_EQ(records.size(), 1u) << moved;
+            EXPECT_EQ(records[0].raan->In(moved), c.turned);
+        }
+    }
+}
+
 TEST(OmmFormsTest, EveryRecordMovesAndTheTleLinesWithIt) {
     const std::string json =
         "[{\"OBJECT_NAME\":\"A\",\"EPOCH\":\"2008-123T10:57:46.570464\",\"RA_OF_ASC_NODE\":\"247.4627\","
@@ -174,7 +200,6 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
         {OmmForm::Json, "\"EPOCH\"", "neither an object nor an array"},
         {OmmForm::Json, "[{\"EPOCH\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
          "nested more than 256 deep"},
-        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "names no RA_OF_ASC_NODE column"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024-01-01T00:00:00\r\n", "line 2, column 1: a row of 1 fields"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024-01-01T00:00:00,1\r\n", "without its closing quote"},
         {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024\"01,1\r\n", "a quote inside a field"},
@@ -186,6 +211,14 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH 2024-01-01T00:00:00\n", "line 2, column 1: not a line"},
         {OmmForm::Kvn, "OBJECT_NAME = X\nCCSDS_OMM_VERS = 2.0\n", "before the first CCSDS_OMM_VERS"},
         {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 deg\n", "units in brackets"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [rad]\n",
+         "line 2, column 23: RA_OF_ASC_NODE is read in [deg], not in '[rad]'"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [degrees]\n", "not in '[degrees]'"},
+        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00 [s]\n",
+         "EPOCH is read in UTC, without units, not in '[s]'"},
+        {OmmForm::Xml, "<omm><body><segment><data><meanElements><RA_OF_ASC_NODE units=\"rad\">1.0"
+                       "</RA_OF_ASC_NODE></meanElements></data></segment></body></omm>",
+         "line 1, column 42: RA_OF_ASC_NODE is read in deg, not in units 'rad'"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -226,6 +259,8 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
     } kFormCases[] = {
         {OmmForm::Json, "[{\"RA_OF_ASC_NODE\": 1}]", "record 1 (line 1): has no EPOCH"},
         {OmmForm::Json, "{\"EPOCH\": \"2024-01-01T00:00:00\"}", "has no RA_OF_ASC_NODE"},
+        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "record 1 (line 2): has no RA_OF_ASC_NODE"},
+        {OmmForm::Csv, "RA_OF_ASC_NODE,INCLINATION\r\n1,51\r\n", "record 1 (line 2): has no EPOCH"},
         {OmmForm::Json, "[{\"EPOCH\": \"\\u0032024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
         // The bytes before the closing quote equal the value; the escape before them shows.
         {OmmForm::Json, "[{\"EPOCH\": \"\\\"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
@@ -461,9 +496,9 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
     }
 }
 
-// RA_OF_ASC_NODE keeps the decimals it was written with, but never shows more of the
-// turned double than the 17 significant digits it holds: the rest are zeros, and a
-// value that does not turn keeps its text.
+// RA_OF_ASC_NODE keeps the decimals it was written with, each the exact turn's (the
+// rate's digits end at its 17th decimal): no digit of a double's noise, and a value
+// that does not turn keeps its text.
 TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
     const struct {
         const char* raan;
@@ -473,9 +508,9 @@ TEST(OmmFormsTest, RaanShowsNoDigitsBeyondADouble) {
         {"247.46270000000000000000", 0, "247.46270000000000000000"},
         {"2.474627e2", 0, "2.474627e2"},
         {"400.0", 0, "400.0"},
-        {"247.46270000000000000000", 5400, "270.02430309938865000000"},
-        {"7.46270000000000000000", 5400, "30.02430309938861800000"},
-        {"22.56170000000000000000", -5400, "0.00009690061137845873"},  // 17 digits after the zeros
+        {"247.46270000000000000000", 5400, "270.02430309938862200000"},
+        {"7.46270000000000000000", 5400, "30.02430309938862200000"},
+        {"22.56170000000000000000", -5400, "0.00009690061137800000"},
         {"247.4627", 5400, "270.0243"},
         {"2.474627e2", 5400, "270.0243"},
     };
