@@ -8,11 +8,11 @@
 
 namespace velmora::cli {
 
-// One object: the form read, the mode ("user" or "real-time"), one entry per record
+// One object: the format read, the mode ("user" or "real-time"), one entry per record
 // with its old and new EPOCH and RA_OF_ASC_NODE, its shift in seconds and, with --refit,
 // what the refit did (AddRefitFields), and the adjusted text. Bytes that are not UTF-8
 // show as U+FFFD.
-std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+std::string OmmJsonReport(omm::OmmFormat format, bool realTime, const omm::DocumentShift& shift,
                           const std::string& adjusted);
 
 }  // namespace velmora::cli

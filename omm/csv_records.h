@@ -1,5 +1,5 @@
 #pragma once
-// Reading the records of a mean-elements message in its CSV form.
+// Reading the records of a mean-elements message in its CSV format.
 // RFC 4180 text: a header row naming the columns, then one row per record; fields
 // may be quoted ("" for a quote), line ends are CR LF or LF.
 

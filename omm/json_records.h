@@ -1,5 +1,5 @@
 #pragma once
-// Reading the records of a mean-elements message in its JSON form.
+// Reading the records of a mean-elements message in its JSON format.
 // A JSON array of record objects, as the public catalogs publish them, or one object.
 // The fields of interest are members of the record object itself.
 

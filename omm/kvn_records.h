@@ -1,5 +1,5 @@
 #pragma once
-// Reading the records of a mean-elements message in its KVN form.
+// Reading the records of a mean-elements message in its KVN format.
 // "KEYWORD = value [units]" lines; every CCSDS_OMM_VERS line starts a message, which
 // is a record. COMMENT lines and blank lines may stand anywhere. Lines end with LF,
 // CR LF or CR.

@@ -120,7 +120,7 @@ std::string DescribePosition(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
-void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink) {
+void ReadOmmRecords(OmmFormat format, const std::string& text, const RecordSink& sink) {
     std::size_t count = 0;
     const RecordSink counted = [&](const OmmRecord& record) {
         ++count;
@@ -128,11 +128,11 @@ void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sin
     };
     // JSON catalogs are the large ones: their records are handed on as they are read.
     OmmRecords records;
-    switch (form) {
-        case OmmForm::Json: ReadJsonRecords(text, counted); break;
-        case OmmForm::Csv: records = ReadCsvRecords(text); break;
-        case OmmForm::Xml: records = ReadXmlRecords(text); break;
-        case OmmForm::Kvn: records = ReadKvnRecords(text); break;
+    switch (format) {
+        case OmmFormat::Json: ReadJsonRecords(text, counted); break;
+        case OmmFormat::Csv: records = ReadCsvRecords(text); break;
+        case OmmFormat::Xml: records = ReadXmlRecords(text); break;
+        case OmmFormat::Kvn: records = ReadKvnRecords(text); break;
     }
     for (const OmmRecord& record : records) counted(record);
     if (count == 0) throw OmmFormatError("no mean-elements record found");

@@ -1,5 +1,5 @@
 #pragma once
-// A mean-elements message (OMM) as the readers of the four forms find it: for each
+// A mean-elements message (OMM) as the readers of the four formats find it: for each
 // record, where its values lie in the text. The conversion edits exactly those bytes.
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 namespace velmora::omm {
 
-enum class OmmForm { Json, Csv, Xml, Kvn };
+enum class OmmFormat { Json, Csv, Xml, Kvn };
 
 // The bytes of one value in the text: for a quoted value, what lies between the quotes.
 struct ValueSpan {
@@ -46,7 +46,7 @@ struct OmmRecord {
 
 using OmmRecords = std::vector<OmmRecord>;
 
-// The text is not a well-formed document of its form; the message says where and why.
+// The text is not a well-formed document of its format; the message says where and why.
 class OmmFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -101,10 +101,10 @@ std::string DescribePosition(std::string_view text, std::size_t offset);
 // Receives each record as soon as it is read whole, in the order of the text.
 using RecordSink = std::function<void(const OmmRecord&)>;
 
-// Reads the records of a text of the given form; throws OmmFormatError when the text is
+// Reads the records of a text of the given format; throws OmmFormatError when the text is
 // not well formed or holds no record. A catalog's records need not all be held at once:
 // `sink` may have received some before a fault further on is found. The text is a whole
 // string: the JSON reader takes its terminating zero for the end.
-void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink);
+void ReadOmmRecords(OmmFormat format, const std::string& text, const RecordSink& sink);
 
 }  // namespace velmora::omm

@@ -1,7 +1,7 @@
 #pragma once
 // Moving one mean-elements record: the arithmetic and the written texts of its EPOCH,
 // its RA_OF_ASC_NODE and, when it has them, its two element-set lines, and with --refit
-// of its other mean elements. Every form of the message comes through here.
+// of its other mean elements. Every format of the message comes through here.
 
 #include <cstdint>
 #include <optional>

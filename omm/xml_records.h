@@ -1,5 +1,5 @@
 #pragma once
-// Reading the records of a mean-elements message in its XML form.
+// Reading the records of a mean-elements message in its XML format.
 // An <ndm> document of <omm> messages, or one <omm>: each <segment> of each <body> is a
 // record, with <metadata> and <data><meanElements> as the message standard lays them
 // out. Throws OmmFormatError for a text that is not well-formed XML in UTF-8, and for
