@@ -35,7 +35,7 @@ TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReadi
 }
 
 // The --json object of a set: the texts that the form would show after converting it alone.
-SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const SetShift& shift,
+SetReport ReportOfSet(const TleSet& set, std::string_view adjusted, const SetShift& shift,
                       const TimeChange& change) {
     SetReport report;
     report.adjustedTle = std::string(adjusted);
@@ -80,7 +80,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     std::size_t sets = 0;
 
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         const bool writing = errors.Count() == 0;
         if (step == CatalogReader::Step::Blank) {
@@ -94,7 +94,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         ++sets;
         const std::size_t line1Number = set.firstLine + (set.title.empty() ? 0 : 1);
         if (options.check) {
-            const std::string problems = DescribeChecksumProblems({set.line1, set.line2});
+            const std::string problems = DescribeChecksumProblems(set.lines);
             if (!problems.empty()) {
                 warnings.Report(SetAt(name, set.firstLine) + problems);
             }
@@ -114,10 +114,10 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (!writing) continue;  // nothing will be written, refitted or not
         std::optional<orbit::SetRefit> refit;
         if (options.refit) {
-            const SetLines lines = LinesOfCopy(set, out);
+            const std::string_view text = set.Text();
             refit = orbit::RefitShiftedLines(
-                {set.line1, set.line2, lines.line1, lines.line1Length, lines.line2, lines.line2Length},
-                shift.shiftSeconds, options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
+                set.lines, InCopy(text, set.lines.line1, out), InCopy(text, set.lines.line2, out), shift.shiftSeconds,
+                options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
             if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
         }
         if (json) {

@@ -57,7 +57,7 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     std::string text = input.ReadWhole(kMaxElementSetFileBytes, kElementSetKind);
     text.resize(std::min(text.find('\0'), text.size()));  // as the desktop loads it: up to a zero byte
     std::string refusal;
-    const std::optional<ElementLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
+    const std::optional<TleLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
     if (!loaded) {
         err << kProgram << name << ": " << refusal << '\n';
         return kExitFailure;

@@ -113,7 +113,7 @@ void CatalogReader::SkipLongLine() {
     }
 }
 
-CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
+CatalogReader::Step CatalogReader::Next(TleSet& set) {
     if (m_atStart) {
         m_atStart = false;
         while (m_end - m_begin < kByteOrderMark.size() && Refill()) {
@@ -188,9 +188,9 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
     set.firstLine = number;
     set.title = title;
     const std::size_t line1End = LineEndLength(line1Text);
-    set.line1 = line1Text.substr(0, line1Text.size() - line1End);
-    set.line1End = line1Text.substr(set.line1.size());
-    set.line2 = line2Text.substr(0, line2Columns);
+    set.lines.line1 = line1Text.substr(0, line1Text.size() - line1End);
+    set.line1End = line1Text.substr(set.lines.line1.size());
+    set.lines.line2 = line2Text.substr(0, line2Columns);
     set.line2End = line2Text.substr(line2Columns);
     m_begin += setLength;
     return Step::Set;

@@ -6,21 +6,17 @@
 
 namespace velmora {
 
-SetShift AdjustCatalogSet(const CatalogSet& set, const TimeChange& change, bool fixChecksums, char* out) {
+SetShift AdjustCatalogSet(const TleSet& set, const TimeChange& change, bool fixChecksums, char* out) {
     const std::string_view text = set.Text();
     std::memcpy(out, text.data(), text.size());
-    const SetLines lines = LinesOfCopy(set, out);
-    const SetShift shift = ShiftElementSet(lines, change, FieldReading::Strict);
+    const std::span<char> line1 = InCopy(text, set.lines.line1, out);
+    const std::span<char> line2 = InCopy(text, set.lines.line2, out);
+    const SetShift shift = ShiftElementSet(line1, line2, change, FieldReading::Strict);
     if (fixChecksums && !shift.refusedField) {
-        FixChecksum(lines.line1, lines.line1Length);
-        FixChecksum(lines.line2, lines.line2Length);
+        FixChecksum(line1.data(), line1.size());
+        FixChecksum(line2.data(), line2.size());
     }
     return shift;
-}
-
-SetLines LinesOfCopy(const CatalogSet& set, char* out) {
-    const std::string_view text = set.Text();
-    return SetLines{out + set.title.size(), set.line1.size(), out + (set.line2.data() - text.data()), set.line2.size()};
 }
 
 }  // namespace velmora

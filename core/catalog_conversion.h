@@ -11,9 +11,6 @@ namespace velmora {
 // Writes set.Text() to `out` (room for set.Text().size() characters) and shifts its
 // fields there, with column 69 of both lines rewritten when `fixChecksums`. A refused
 // field is named in the result; `out` then holds nothing useful.
-SetShift AdjustCatalogSet(const CatalogSet& set, const TimeChange& change, bool fixChecksums, char* out);
-
-// Where line 1 and line 2 of `set` lie in a copy of set.Text() at `out`.
-SetLines LinesOfCopy(const CatalogSet& set, char* out);
+SetShift AdjustCatalogSet(const TleSet& set, const TimeChange& change, bool fixChecksums, char* out);
 
 }  // namespace velmora

@@ -46,18 +46,20 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
     form.Push();
 
     std::string refusal;
-    std::optional<TlePieces> split = SplitTle(state.m_strOriginalTle, refusal);
+    const std::optional<TleSet> split = SplitTle(state.m_strOriginalTle, refusal);
     if (!split) throw ElementSetRefused(refusal);
-    TlePieces& pieces = *split;
+    // The pieces are rewritten in a copy; whatever follows them in the loaded text is left out.
+    const std::string_view text = split->TextWithLineEnd();
+    std::string adjusted(text);
     TimeChange change = TimeChange::Of(userSeconds);
     if (state.m_bRealTimeMode) {
         change.kind = TimeChange::Kind::RealTimeDelta;
         change.days = state.m_dRealTimeDeltaDays;
         change.clockYear = g_strUtcClock.empty() ? TimeChange::kNoClockYear : g_nUtcYear;
     }
-    const SetShift shift = ShiftElementSet(
-        SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()}, change,
-        FieldReading::Lenient);
+    const SetShift shift = ShiftElementSet(InCopy(text, split->lines.line1, adjusted.data()),
+                                           InCopy(text, split->lines.line2, adjusted.data()), change,
+                                           FieldReading::Lenient);
     state.m_calendarWarnings = CalendarWarnings(shift);
 
     state.m_dEpochDay = shift.epochDayRead;
@@ -76,7 +78,7 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
     state.m_dEpochDay = shift.epochDay;
     FormatEpochText(state);
     state.m_strModifiedEpoch = state.m_strEpochText;
-    state.m_strModifiedTle = pieces.Joined();
+    state.m_strModifiedTle = std::move(adjusted);
 
     if (!state.m_bRealTimeMode) {
         state.m_dUserDeltaDays = shift.deltaDays;

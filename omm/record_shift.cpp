@@ -105,16 +105,18 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
     shifted.raan = shifted.shiftSeconds == 0 ? std::string(values.raan)
                                              : RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
     if (values.tleLine1) {
-        std::optional<TleLines> lines =
-            ShiftTleLines(*values.tleLine1, *values.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
+        shifted.tleLine1 = *values.tleLine1;
+        shifted.tleLine2 = *values.tleLine2;
+        const std::optional<SetShift> lines =
+            ShiftTleLines(shifted.tleLine1, shifted.tleLine2, shifted.shiftSeconds, plan.fixChecksums);
         if (!lines) {
             throw RecordError(std::string(kTleLine1Name) + " and " + kTleLine2Name +
                               " are not line 1 (\"1 \", to column 32) and line 2 (\"2 \", 68 or 69 columns) of an "
                               "element set");
         }
-        shifted.tleLine1 = std::move(lines->line1);
-        shifted.tleLine2 = std::move(lines->line2);
-        for (const std::string& warning : lines->warnings) shifted.warnings.push_back(kTleLine1Name + (": " + warning));
+        for (const std::string& warning : CalendarWarnings(*lines)) {
+            shifted.warnings.push_back(kTleLine1Name + (": " + warning));
+        }
     }
     if (plan.refit) {
         RefitRecord(values, *epoch, RecordNumber{raanRead.value, decimals}, plan.nearEarth, shifted);

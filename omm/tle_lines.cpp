@@ -1,14 +1,13 @@
 #include "omm/tle_lines.h"
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
+#include "core/tle_checksum.h"
 
 namespace velmora::omm {
 namespace {
 
 constexpr std::string_view kLine1Start = "1 ";
 constexpr std::string_view kLine2Start = "2 ";
-constexpr std::string_view kLineEnd = "\n";
 
 bool IsElementLine(std::string_view line, std::string_view start) {
     return line.substr(0, start.size()) == start && line.size() >= kMinElementLineLength &&
@@ -17,23 +16,17 @@ bool IsElementLine(std::string_view line, std::string_view start) {
 
 }  // namespace
 
-std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds,
+std::optional<SetShift> ShiftTleLines(std::string& line1, std::string& line2, std::int64_t shiftSeconds,
                                       bool fixChecksums) {
     if (!IsElementLine(line1, kLine1Start) || !IsElementLine(line2, kLine2Start)) return std::nullopt;
-    // The set as a catalog holds it, and shifted as every set of a catalog is.
-    std::string text;
-    text.reserve(line1.size() + kLineEnd.size() + line2.size());
-    text.append(line1).append(kLineEnd).append(line2);
-    const std::string_view view(text);
-    CatalogSet set;
-    set.line1 = view.substr(0, line1.size());
-    set.line1End = view.substr(line1.size(), kLineEnd.size());
-    set.line2 = view.substr(line1.size() + kLineEnd.size());
-    std::string adjusted(text.size(), '\0');
-    const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
+    // Shifted as every set of a catalog is.
+    const SetShift shift = ShiftElementSet(line1, line2, TimeChange::Of(shiftSeconds), FieldReading::Strict);
     if (shift.refusedField) return std::nullopt;
-    return TleLines{adjusted.substr(0, line1.size()), adjusted.substr(line1.size() + kLineEnd.size()),
-                    CalendarWarnings(shift)};
+    if (fixChecksums) {
+        FixChecksum(line1.data(), line1.size());
+        FixChecksum(line2.data(), line2.size());
+    }
+    return shift;
 }
 
 }  // namespace velmora::omm

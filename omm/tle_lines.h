@@ -7,18 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/set_shift.h"
 
 namespace velmora::omm {
 
-struct TleLines {
-    std::string line1;
-    std::string line2;
-    std::vector<std::string> warnings;  // where the shift left the epoch (CalendarWarnings)
-};
-
-// Nothing when the lines are not line 1 and line 2 of an element set long enough to move.
-std::optional<TleLines> ShiftTleLines(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds,
+// Shifts the lines where they stand, fixing their checksums when asked. Nothing, with the
+// lines unchanged, when they are not line 1 and line 2 of an element set long enough to
+// move.
+std::optional<SetShift> ShiftTleLines(std::string& line1, std::string& line2, std::int64_t shiftSeconds,
                                       bool fixChecksums);
 
 }  // namespace velmora::omm

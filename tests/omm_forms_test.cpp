@@ -46,7 +46,7 @@ TleFields MovedAsTle(const std::string& year, const std::string& epoch, const st
     const std::string text = testing::Line1(year, epoch) + "\n" + testing::Line2(raan);
     StringSource source(text);
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     reader.Next(set);
     std::string out(set.Text().size(), '\0');
     AdjustCatalogSet(set, TimeChange::Of(seconds), false, out.data());
