@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/utf8.h"
+
 namespace velmora {
 namespace {
 
@@ -34,7 +36,6 @@ std::size_t LineEndLength(std::string_view line) {
 }
 
 // Some editors open a UTF-8 text with it; it belongs to no line.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr char kNoSetMessage[] =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
+
 namespace velmora::omm {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kSpace[] = " \t\r\n";
 constexpr char kBlanks[] = " \t";
 constexpr std::string_view kVersionKeyword = "CCSDS_OMM_VERS";
@@ -14,7 +15,7 @@ constexpr std::string_view kCommentKeyword = "COMMENT";
 constexpr std::string_view kLine1Start = "1 ";
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
-    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+    return text.substr(ByteOrderMarkLength(text));
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -108,10 +108,6 @@ void TakeNonValue(OmmRecord& record, OmmField field) {
     }
 }
 
-std::size_t ByteOrderMarkLength(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-}
 
 std::string DescribePosition(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"  // ByteOrderMarkLength, for every reader
+
 namespace velmora::omm {
 
 enum class OmmFormat { Json, Csv, Xml, Kvn };
@@ -91,9 +93,6 @@ void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_vi
 // Notes a field whose value is no text and no number (null, true, an object ...): the
 // record is unusable if the conversion or --refit reads it.
 void TakeNonValue(OmmRecord& record, OmmField field);
-
-// The length of a UTF-8 byte order mark at the start of the text (3), or 0.
-std::size_t ByteOrderMarkLength(std::string_view text);
 
 // "line L, column C" of an offset in the text (both from 1).
 std::string DescribePosition(std::string_view text, std::size_t offset);

@@ -16,7 +16,6 @@
 namespace velmora::omm {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Exponents are counted only this far: a value with more decimals is no element set's.
 constexpr long kExponentBound = 100000;
 
