@@ -59,19 +59,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                          ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
-    std::unique_ptr<OutputFile> text;
-    if (!options.json || options.outputPath) text = OpenTextOutput(system, options, input);
-    std::unique_ptr<OutputFile> json;
-    if (options.json) json = OpenReportOutput(system, input);
-    // Beside OUT the report waits for OUT to be written: a failed OUT leaves no report.
-    std::string heldReport;
-    const auto report = [&](std::string_view part) {
-        if (text) {
-            heldReport += part;
-        } else {
-            json->Write(part);
-        }
-    };
+    RunOutputs outputs(system, options, input);
 
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
@@ -84,7 +72,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         const bool writing = errors.Count() == 0;
         if (step == CatalogReader::Step::Blank) {
-            if (writing && text) text->Write(reader.BlankLine());
+            if (writing && outputs.WritesText()) outputs.WriteText(reader.BlankLine());
             continue;
         }
         if (step == CatalogReader::Step::Problem) {
@@ -120,14 +108,14 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                 options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
             if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
         }
-        if (json) {
+        if (outputs.WritesReport()) {
             SetReport setReport = ReportOfSet(set, adjusted, shift, change);
             setReport.refit = std::move(refit);
-            report(JsonArrayElement(setReport, sets == 1));
+            outputs.WriteReport(JsonArrayElement(setReport, sets == 1));
         }
-        if (text) {
-            text->Write(adjusted);
-            text->Write(set.line2End);
+        if (outputs.WritesText()) {
+            outputs.WriteText(adjusted);
+            outputs.WriteText(set.line2End);
         }
     }
     // A file that changed while it was streamed may have shown faults of its own making.
@@ -139,12 +127,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         err << kProgram << name << kNoSetMessage << '\n';
         return kExitFailure;
     }
-    if (text) text->Commit();
-    if (json) {
-        report(kJsonArrayEnd);
-        json->Write(heldReport);
-        json->Commit();
-    }
+    if (outputs.WritesReport()) outputs.WriteReport(kJsonArrayEnd);
+    outputs.Commit();
     return kExitSuccess;
 }
 

@@ -70,18 +70,12 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
-    // Both outputs are checked before either is written; the report follows OUT.
-    std::unique_ptr<OutputFile> report;
-    if (options.json) report = OpenReportOutput(system, input);
-    if (!options.json || options.outputPath) {
-        const std::unique_ptr<OutputFile> out = OpenTextOutput(system, options, input);
-        out->Write(conversion.state.m_strModifiedTle);
-        out->Commit();
+    RunOutputs outputs(system, options, input);
+    if (outputs.WritesText()) outputs.WriteText(conversion.state.m_strModifiedTle);
+    if (outputs.WritesReport()) {
+        outputs.WriteReport(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
     }
-    if (report) {
-        report->Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
-        report->Commit();
-    }
+    outputs.Commit();
     return kExitSuccess;
 }
 

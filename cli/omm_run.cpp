@@ -54,22 +54,16 @@ int MoveMessage(omm::OmmFormat format, std::string& text, const RunInput& input,
         messages.Finish();
         return kExitFailure;
     }
-    if (options.json) {
-        // The report holds the adjusted text, and is written only once OUT is.
-        const std::unique_ptr<OutputFile> report = OpenReportOutput(system, input);
+    RunOutputs outputs(system, options, input);
+    if (outputs.WritesReport()) {
+        // The report holds the adjusted text.
         const std::string adjusted = shift.Adjusted(text);
-        if (options.outputPath) {
-            const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
-            output->Write(adjusted);
-            output->Commit();
-        }
-        report->Write(OmmJsonReport(format, plan.targetInstant.has_value(), shift, adjusted));
-        report->Commit();
-        return kExitSuccess;
+        if (outputs.WritesText()) outputs.WriteText(adjusted);
+        outputs.WriteReport(OmmJsonReport(format, plan.targetInstant.has_value(), shift, adjusted));
+    } else {
+        shift.ForEachFragment(text, [&outputs](std::string_view fragment) { outputs.WriteText(fragment); });
     }
-    const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
-    shift.ForEachFragment(text, [&output](std::string_view fragment) { output->Write(fragment); });
-    output->Commit();
+    outputs.Commit();
     return kExitSuccess;
 }
 
