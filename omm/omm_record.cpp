@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "omm/csv_records.h"
-#include "omm/json_records.h"
-#include "omm/kvn_records.h"
-#include "omm/xml_records.h"
 
 namespace velmora::omm {
 

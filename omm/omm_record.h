@@ -106,4 +106,29 @@ using RecordSink = std::function<void(const OmmRecord&)>;
 // string: the JSON reader takes its terminating zero for the end.
 void ReadOmmRecords(OmmFormat format, const std::string& text, const RecordSink& sink);
 
+
+// The readers of the four formats, which ReadOmmRecords chooses from.
+
+// CSV: RFC 4180 text, a header row naming the columns, then one row per record; fields
+// may be quoted ("" for a quote), line ends are CR LF or LF.
+OmmRecords ReadCsvRecords(std::string_view text);
+
+// JSON: an array of record objects, as the public catalogs publish them, or one object;
+// the fields of interest are members of the record object itself. Reads the whole text
+// in one pass and hands each record to `sink` when its object ends. Throws
+// OmmFormatError, with the place, when the text is not such a message.
+void ReadJsonRecords(const std::string& text, const RecordSink& sink);
+
+// KVN: "KEYWORD = value [units]" lines; every CCSDS_OMM_VERS line starts a message,
+// which is a record. COMMENT lines and blank lines may stand anywhere. Lines end with
+// LF, CR LF or CR.
+OmmRecords ReadKvnRecords(std::string_view text);
+
+// XML: an <ndm> document of <omm> messages, or one <omm>; each <segment> of each <body>
+// is a record, with <metadata> and <data><meanElements> as the message standard lays
+// them out. Throws OmmFormatError for a text that is not well-formed XML in UTF-8, and
+// for an EPOCH, RA_OF_ASC_NODE or TLE line outside those places, which would stay
+// unmoved.
+OmmRecords ReadXmlRecords(std::string_view text);
+
 }  // namespace velmora::omm
