@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/catalog.h"
 #include "core/fixed_format.h"
 #include "core/number_reading.h"
 #include "core/quoting.h"
 #include "core/set_shift.h"
+#include "core/tle_checksum.h"
 #include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
 #include "omm/omm_record.h"
 #include "omm/record_refit.h"
-#include "omm/tle_lines.h"
 
 namespace velmora::omm {
 namespace {
@@ -122,6 +123,31 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
         if (!shifted.refit->warning.empty()) shifted.warnings.push_back(shifted.refit->warning);
     }
     return shifted;
+}
+
+namespace {
+
+constexpr std::string_view kLine1Start = "1 ";
+constexpr std::string_view kLine2Start = "2 ";
+
+bool IsElementLine(std::string_view line, std::string_view start) {
+    return line.substr(0, start.size()) == start && line.size() >= kMinElementLineLength &&
+           line.find_first_of("\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<SetShift> ShiftTleLines(std::string& line1, std::string& line2, std::int64_t shiftSeconds,
+                                      bool fixChecksums) {
+    if (!IsElementLine(line1, kLine1Start) || !IsElementLine(line2, kLine2Start)) return std::nullopt;
+    // Shifted as every set of a catalog is.
+    const SetShift shift = ShiftElementSet(line1, line2, TimeChange::Of(shiftSeconds), FieldReading::Strict);
+    if (shift.refusedField) return std::nullopt;
+    if (fixChecksums) {
+        FixChecksum(line1.data(), line1.size());
+        FixChecksum(line2.data(), line2.size());
+    }
+    return shift;
 }
 
 }  // namespace velmora::omm
