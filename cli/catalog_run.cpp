@@ -3,7 +3,7 @@
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "cli/line_messages.h"
-#include "core/catalog_conversion.h"
+#include "core/catalog.h"
 #include "core/epoch_text.h"
 #include "core/fixed_format.h"
 #include "core/quoting.h"

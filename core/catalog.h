@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/set_shift.h"
 #include "core/tle_layout.h"
 
 namespace velmora {
@@ -79,5 +80,12 @@ private:
     std::size_t m_problemLine = 0;
     std::string m_problemMessage;
 };
+
+// Adjusting one set of a catalog: writes set.Text() to `out` (room for set.Text().size()
+// characters) and shifts its fields there by the one element-set shift, with fields read
+// strictly (a catalog is data, and a field that is no number is an error, not a zero)
+// and column 69 of both lines rewritten when `fixChecksums`. A refused field is named
+// in the result; `out` then holds nothing useful.
+SetShift AdjustCatalogSet(const TleSet& set, const TimeChange& change, bool fixChecksums, char* out);
 
 }  // namespace velmora

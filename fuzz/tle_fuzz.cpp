@@ -13,7 +13,6 @@
 #include <string>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/number_reading.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/tle_checksum.h"
 #include "core/number_reading.h"
 #include "core/tle_layout.h"

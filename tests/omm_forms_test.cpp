@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/tle_layout.h"
 #include "omm/document_shift.h"
 #include "omm/format_detection.h"
