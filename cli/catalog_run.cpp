@@ -1,4 +1,4 @@
-#include "cli/catalog_run.h"
+#include "cli/cli_run.h"
 
 #include "cli/cli_io.h"
 #include "cli/json_report.h"

@@ -1,4 +1,4 @@
-#include "cli/form_run.h"
+#include "cli/cli_run.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
-#include "cli/omm_report.h"
+#include "cli/json_report.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_report.h"
 #include "omm/format_detection.h"
 
 namespace velmora::cli {

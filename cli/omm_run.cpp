@@ -1,9 +1,9 @@
-#include "cli/omm_run.h"
+#include "cli/cli_run.h"
 
 #include <string>
 
+#include "cli/json_report.h"
 #include "cli/line_messages.h"
-#include "cli/omm_report.h"
 #include "omm/document_shift.h"
 #include "omm/format_detection.h"
 
