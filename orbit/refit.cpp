@@ -46,7 +46,8 @@
 // 4. The checks. A set is written only if it lies closer to the target than the plain
 //    shift, propagates over the window in the original's branch of the model (deep space,
 //    the same resonance, the lunar-solar node rates kept or left out alike) and through
-//    its first day as far as the original does; otherwise the plain shift is kept, and
+//    its first day as far as the original does (where the original meets the Earth at a
+//    perigee, at that same perigee); otherwise the plain shift is kept, and
 //    the caller warns. So does a set written beyond the bound (100 m, or one arc-second
 //    seen from the Earth's centre).
 
@@ -1159,10 +1160,16 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         result.reason = "no set as written that stays in the original's branch of the model comes closer";
         return result;
     }
-    // As far into its first day as the original propagates (a perigee that SDP4's periodics
-    // take into the Earth stops both).
-    const Failure failure = FirstDayFailure(Propagator(best.elements), FirstDayFailure(originalModel).minutes);
-    if (failure.error != PropagationError::None) {
+    // As far into its first day as the original propagates. Where SDP4's periodics take a
+    // perigee into the Earth, the original stops there, and the refitted set, released at
+    // the same state, may meet the Earth at that same perigee a little sooner: the new date
+    // moves the periodics slightly. An earlier perigee is another fate, and is refused.
+    const Failure originalFailure = FirstDayFailure(originalModel);
+    const Failure failure = FirstDayFailure(Propagator(best.elements), originalFailure.minutes);
+    const bool atTheSamePerigee = failure.error == PropagationError::Decayed &&
+                                  originalFailure.error == PropagationError::Decayed &&
+                                  failure.minutes > originalFailure.minutes - periodMinutes / 2.0;
+    if (failure.error != PropagationError::None && !atTheSamePerigee) {
         result.outcome = RefitOutcome::FitFailed;
         result.reason = std::string("the refitted set would not propagate through its first day: ") +
                         Describe(failure.error) + " after " + std::to_string(static_cast<int>(failure.minutes)) +

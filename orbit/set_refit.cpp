@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_reading.h"
+#include "core/set_shift.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"
 #include "orbit/sgp4.h"
@@ -187,6 +188,16 @@ SetRefit RefitShiftedLines(const TleLines& original, std::span<char> line1, std:
         if (result.bstarRescaled) WriteBstarField(line1.data(), line1.size(), result.fields);
     }
     return SummarizeRefit(result);
+}
+
+std::optional<RefittedSet> RefitElementSet(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds) {
+    RefittedSet set{std::string(line1), std::string(line2), {}};
+    const SetShift shift = ShiftElementSet({set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
+                                           TimeChange::Of(shiftSeconds), FieldReading::Strict);
+    if (shift.refusedField) return std::nullopt;
+    set.refit = RefitShiftedLines({line1, line2, set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
+                                  shift.shiftSeconds, NearEarthDistance::Skip);
+    return set;
 }
 
 void WriteLine2Fields(char* line2, std::size_t length, const WrittenFields& fields) {

@@ -43,8 +43,8 @@ struct SetRefit {
 
 // The result in those terms, with one warning for a deep-space set written farther from
 // the target than RefitResult::boundM: "not refitted, the plain shift is kept (1234.5 m
-// from the target): " and the reason, or "refitted to 123.4 m from the target (the plain
-// shift: 1234.5 m): the nearest set the model reaches at the new epoch".
+// from the target): " and the reason, or "refitted to 123.4 m from the target, the
+// nearest set found (the plain shift: 1234.5 m)".
 SetRefit SummarizeRefit(const RefitResult& result);
 
 // A set that is not even tried, with the reason ("it has no MEAN_MOTION").
@@ -58,6 +58,17 @@ SetRefit NotRefitted(const std::string& why);
 // written them, without their line ends, rewritten where refitted.
 SetRefit RefitShiftedLines(const TleLines& original, std::span<char> line1, std::span<char> line2,
                            std::int64_t shiftSeconds, NearEarthDistance nearEarth);
+
+// One element set moved by `shiftSeconds` and refitted: the whole of --refit for a set,
+// for a caller that holds its two lines (without line ends) as text, such as the form.
+// The lines are the plain shift with its checksums left as they are, then refitted where
+// that comes closer; a line the refit rewrites gets its checksum recomputed. Nothing if
+// the plain shift refuses a field as not a number.
+struct RefittedSet {
+    std::string line1, line2;
+    SetRefit refit;
+};
+std::optional<RefittedSet> RefitElementSet(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds);
 
 // Writes the fields, counted in an element set's decimals (FieldDecimals{}), into their
 // columns of line 2, right-aligned as an element set prints them ("%8.4f" for the angles,

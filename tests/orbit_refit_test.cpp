@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/angles.h"
@@ -113,6 +114,44 @@ TEST(RefitShiftedSet, ReachesTheHardOrbitsOnThePlainShiftsBranch) {
         ExpectOnTheOriginalsBranch(s.originalElements, written);
         const double decay = Propagator(s.originalElements).DragDecayKm(1440.0);
         EXPECT_NEAR(Propagator(written).DragDecayKm(1440.0), decay, 1e-4 * std::fabs(decay));
+    }
+}
+
+// Lunar transfers whose perigee SDP4's periodics take into the Earth a few hours after
+// epoch: the original stops there, and so may the refitted set, at that same perigee, a
+// minute or two apart. Keeping the plain shift left these sets thousands of km off.
+TEST(RefitShiftedSet, MeetsTheEarthAtTheOriginalsPerigeeAndNoSooner) {
+    const testing::HardCase kCases[] = {
+        {{"lunar transfer meeting the Earth after 208 minutes",
+          "1 72069U 96070A   96033.59045995  .00000000  00000-0  74191-4 0  9999",
+          "2 72069  16.3874 225.1905 9651636 238.5711 357.2136  0.10302028720699"}, -2785},
+        {{"lunar transfer meeting the Earth after 317 minutes",
+          "1 12928U 25029A   25339.46118019  .00000000  00000-0  00000-0 0  9992",
+          "2 12928  20.5310 222.1184 9661559 359.9009 357.4258  0.10123558129282"}, 18785},
+    };
+    const auto decayMinute = [](const MeanElements& elements) {
+        const Propagator model(elements);
+        for (double minutes = 0.0; minutes <= 1440.0; minutes += 0.1) {
+            const PropagationError error = model.At(minutes).error;
+            if (error != PropagationError::None) {
+                EXPECT_EQ(error, PropagationError::Decayed);
+                return minutes;
+            }
+        }
+        return 1441.0;
+    };
+    for (const testing::HardCase& c : kCases) {
+        SCOPED_TRACE(c.set.name);
+        const Shifted s = Shift(c.set.line1, c.set.line2, c.delay);
+        const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, c.delay);
+        ASSERT_EQ(r.outcome, RefitOutcome::Refitted) << r.reason;
+        EXPECT_LE(r.writtenDistanceM, r.boundM);
+        EXPECT_LT(r.writtenDistanceM, r.plainDistanceM / 1000.0);
+        const Lines lines = Written(s.plain, r);
+        const MeanElements written = ReadTleLines(lines.line1, lines.line2).value();
+        const double original = decayMinute(s.originalElements);
+        ASSERT_LT(original, 1440.0);
+        EXPECT_NEAR(decayMinute(written), original, 2.0);
     }
 }
 
@@ -374,6 +413,35 @@ TEST(RefitShiftedLines, RewritesTheLinesOnlyWhenItComesCloser) {
             EXPECT_EQ(StoredChecksum(lines.line1), ExpectedChecksum(lines.line1));
         }
     }
+}
+
+// The whole of --refit for one set held as text: the plain shift written first, with its
+// checksums as they were, then the refit where it comes closer.
+TEST(RefitElementSet, ShiftsThenRefitsOneSetHeldAsText) {
+    const testing::RefitSet& drag = testing::kHardCases[5].set;
+    const std::optional<RefittedSet> nearEarth =
+        RefitElementSet("1 25544U 98067A   24187.50000000  .00016717  00000-0  10270-3 0  9992",
+                        "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537", 3600);
+    ASSERT_TRUE(nearEarth);
+    EXPECT_EQ(nearEarth->line1, "1 25544U 98067A   24187.54166668  .00016717  00000-0  10270-3 0  9992");
+    EXPECT_EQ(nearEarth->line2, "2 25544  51.6416 262.5038 0006703 130.5360 325.0288 15.72125391563537");
+    EXPECT_FALSE(nearEarth->refit.refitted);
+    EXPECT_EQ(nearEarth->refit.warning, "");
+
+    const std::optional<RefittedSet> refitted = RefitElementSet(drag.line1, drag.line2, 10800);
+    ASSERT_TRUE(refitted);
+    const Lines plain = PlainShift({drag.line1, drag.line2}, 10800);
+    EXPECT_TRUE(refitted->refit.refitted);
+    EXPECT_TRUE(refitted->refit.bstarRescaled);
+    EXPECT_EQ(refitted->line1.substr(0, 53) + refitted->line1.substr(61, 7),
+              plain.line1.substr(0, 53) + plain.line1.substr(61, 7));
+    EXPECT_EQ(StoredChecksum(refitted->line1), ExpectedChecksum(refitted->line1));
+    EXPECT_EQ(StoredChecksum(refitted->line2), ExpectedChecksum(refitted->line2));
+    EXPECT_LT(refitted->refit.writtenDistanceM, refitted->refit.plainDistanceM);
+
+    std::string badEpoch = drag.line1;
+    badEpoch.replace(20, 3, "0x7");
+    EXPECT_FALSE(RefitElementSet(badEpoch, drag.line2, 10800));
 }
 
 // More decimals (as a mean-elements message may carry) bring the written set closer: the

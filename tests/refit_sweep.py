@@ -13,7 +13,8 @@ and judges every set as written:
   - a warning comes exactly with a set beyond that bound, and --json's distances are
     the ones measured here;
   - it propagates through its first day as the original does, in the same branch of
-    the model (deep space, the same resonance);
+    the model (deep space, the same resonance); where the original meets the Earth at a
+    perigee, it may meet it at that same perigee;
   - SGP4's decay of its mean semi-major axis over the first day is the original's;
   - line 1 is the plain shift's but for the drag term and its checksum, line 2's
     changes lie in its six mean elements and its checksum, and both checksums agree.
@@ -46,6 +47,7 @@ ARC_SECOND = math.radians(1.0 / 3600.0)
 FIRST_DAY_MIN = 1440.0
 CHECK_STEP_MIN = 2.0
 FINE_STEP_MIN = 0.1
+DECAYED = 6  # python3-sgp4's error: the position lies inside the Earth
 # Two propagators of the same model agree to well under a millimetre, except near a
 # perigee deep in an orbit of eccentricity 0.97, where the position moves fast.
 AGREEMENT_M = 0.01
@@ -240,11 +242,17 @@ def judge_group(cli, delay, cases, faults, results):
 
         if report["refitted"]:
             # As far into the first day as the original propagates, in its branch of the model.
+            # Where the original meets the Earth at a perigee, the written set may meet it at
+            # that same perigee, not at an earlier one.
             original_failure, failure = first_day_error(line1, line2), first_day_error(written1, written2)
-            faults.check(failure is None or (original_failure is not None and failure[1] >= original_failure[1]),
+            original_model, written_model = satellite(line1, line2), satellite(written1, written2)
+            half_orbit = math.pi / original_model.no_kozai
+            same_perigee = (failure is not None and original_failure is not None and failure[0] == DECAYED
+                            and original_failure[0] == DECAYED and failure[1] > original_failure[1] - half_orbit)
+            faults.check(failure is None or same_perigee or (original_failure is not None
+                                                             and failure[1] >= original_failure[1]),
                          case, "the written set fails in its first day: %s, the original: %s"
                          % (failure, original_failure))
-            original_model, written_model = satellite(line1, line2), satellite(written1, written2)
             faults.check(written_model.method == "d" and written_model.irez == original_model.irez, case,
                          "the written set is no longer in the original's branch of the model")
         decay, written_decay = drag_decay_m(line1, line2), drag_decay_m(written1, written2)
