@@ -192,11 +192,9 @@ SetRefit RefitShiftedLines(const TleLines& original, std::span<char> line1, std:
 
 std::optional<RefittedSet> RefitElementSet(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds) {
     RefittedSet set{std::string(line1), std::string(line2), {}};
-    const SetShift shift = ShiftElementSet({set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                                           TimeChange::Of(shiftSeconds), FieldReading::Strict);
+    const SetShift shift = ShiftElementSet(set.line1, set.line2, TimeChange::Of(shiftSeconds), FieldReading::Strict);
     if (shift.refusedField) return std::nullopt;
-    set.refit = RefitShiftedLines({line1, line2, set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                                  shift.shiftSeconds, NearEarthDistance::Skip);
+    set.refit = RefitShiftedLines({line1, line2}, set.line1, set.line2, shift.shiftSeconds, NearEarthDistance::Skip);
     return set;
 }
 
