@@ -63,8 +63,7 @@ std::vector<testing::Lines> NearEarthCatalogue() {
 }
 
 void Shift(testing::Lines& set) {
-    velmora::ShiftElementSet(velmora::SetLines{set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                             velmora::TimeChange::Of(60), velmora::FieldReading::Strict);
+    velmora::ShiftElementSet(set.line1, set.line2, velmora::TimeChange::Of(60), velmora::FieldReading::Strict);
 }
 
 void PlainShiftNearEarthCatalogue(benchmark::State& run) {

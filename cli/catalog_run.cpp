@@ -1,9 +1,9 @@
-#include "cli/catalog_run.h"
+#include "cli/cli_run.h"
 
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "cli/line_messages.h"
-#include "core/catalog_conversion.h"
+#include "core/catalog.h"
 #include "core/epoch_text.h"
 #include "core/fixed_format.h"
 #include "core/quoting.h"
@@ -30,7 +30,7 @@ TimeChange ChangeOfRun(const CliOptions& options, const std::optional<ClockReadi
 }
 
 // The --json object of a set: the texts that the form would show after converting it alone.
-SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const SetShift& shift,
+SetReport ReportOfSet(const TleSet& set, std::string_view adjusted, const SetShift& shift,
                       const TimeChange& change) {
     SetReport report;
     report.adjustedTle = std::string(adjusted);
@@ -54,19 +54,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                          ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
-    std::unique_ptr<OutputFile> text;
-    if (!options.json || options.outputPath) text = OpenTextOutput(system, options, input);
-    std::unique_ptr<OutputFile> json;
-    if (options.json) json = OpenReportOutput(system, input);
-    // Beside OUT the report waits for OUT to be written: a failed OUT leaves no report.
-    std::string heldReport;
-    const auto report = [&](std::string_view part) {
-        if (text) {
-            heldReport += part;
-        } else {
-            json->Write(part);
-        }
-    };
+    RunOutputs outputs(system, options, input);
 
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
@@ -75,11 +63,11 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     std::size_t sets = 0;
 
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         const bool writing = errors.Count() == 0;
         if (step == CatalogReader::Step::Blank) {
-            if (writing && text) text->Write(reader.BlankLine());
+            if (writing && outputs.WritesText()) outputs.WriteText(reader.BlankLine());
             continue;
         }
         // A file that changed while it is streamed shows faults of its own making: once it
@@ -95,7 +83,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         ++sets;
         const std::size_t line1Number = set.firstLine + (set.title.empty() ? 0 : 1);
         if (options.check) {
-            const std::string problems = DescribeChecksumProblems({set.line1, set.line2});
+            const std::string problems = DescribeChecksumProblems(set.lines);
             if (!problems.empty()) {
                 warnings.Report(SetAt(name, set.firstLine) + problems);
             }
@@ -116,20 +104,20 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         if (!writing) continue;  // nothing will be written, refitted or not
         std::optional<orbit::SetRefit> refit;
         if (options.refit) {
-            const SetLines lines = LinesOfCopy(set, out);
+            const std::string_view text = set.Text();
             refit = orbit::RefitShiftedLines(
-                {set.line1, set.line2, lines.line1, lines.line1Length, lines.line2, lines.line2Length},
-                shift.shiftSeconds, options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
+                set.lines, InCopy(text, set.lines.line1, out), InCopy(text, set.lines.line2, out), shift.shiftSeconds,
+                options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
             if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
         }
-        if (json) {
+        if (outputs.WritesReport()) {
             SetReport setReport = ReportOfSet(set, adjusted, shift, change);
             setReport.refit = std::move(refit);
-            report(JsonArrayElement(setReport, sets == 1));
+            outputs.WriteReport(JsonArrayElement(setReport, sets == 1));
         }
-        if (text) {
-            text->Write(adjusted);
-            text->Write(set.line2End);
+        if (outputs.WritesText()) {
+            outputs.WriteText(adjusted);
+            outputs.WriteText(set.line2End);
         }
     }
     input.CheckUnchanged();
@@ -137,6 +125,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     errors.Finish();
     if (errors.Count() > 0) {
         // A pipe, device or terminal cannot be replaced whole: say what it already got.
+        const OutputFile* text = outputs.Text();
         if (text && text->Sent() > 0 && text->WrittenInPlace()) {
             err << kProgram << std::to_string(text->Sent()) << " bytes of the text had already gone to "
                 << text->Name() << ", which is written as the text comes and cannot be taken back\n";
@@ -147,12 +136,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         err << kProgram << name << kNoSetMessage << '\n';
         return kExitFailure;
     }
-    if (text) text->Commit();
-    if (json) {
-        report(kJsonArrayEnd);
-        json->Write(heldReport);
-        json->Commit();
-    }
+    if (outputs.WritesReport()) outputs.WriteReport(kJsonArrayEnd);
+    outputs.Commit();
     return kExitSuccess;
 }
 

@@ -81,6 +81,27 @@ std::unique_ptr<OutputFile> OpenReportOutput(System& system, const RunInput& inp
     return output;
 }
 
+RunOutputs::RunOutputs(System& system, const CliOptions& options, const RunInput& input) {
+    if (options.json) m_report = OpenReportOutput(system, input);
+    if (!options.json || options.outputPath) m_text = OpenTextOutput(system, options, input);
+}
+
+void RunOutputs::WriteReport(std::string_view part) {
+    if (m_text) {
+        m_heldReport += part;
+    } else {
+        m_report->Write(part);
+    }
+}
+
+void RunOutputs::Commit() {
+    if (m_text) m_text->Commit();
+    if (m_report) {
+        m_report->Write(m_heldReport);
+        m_report->Commit();
+    }
+}
+
 std::int64_t UserShiftSecondsOf(const CliOptions& options) {
     return ShiftSecondsOf(options.hours, options.minutes, options.seconds);
 }

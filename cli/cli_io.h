@@ -107,6 +107,28 @@ std::unique_ptr<OutputFile> OpenTextOutput(System& system, const CliOptions& opt
 // Standard output for a --json report, refused likewise.
 std::unique_ptr<OutputFile> OpenReportOutput(System& system, const RunInput& input);
 
+// The outputs of a run: the adjusted text (OUT, or standard output unless --json has it)
+// and the --json report. Both are opened, and so checked, before either is written.
+// Beside OUT the report follows OUT: it is held until OUT is written, so that a failed
+// OUT leaves no report.
+class RunOutputs {
+public:
+    RunOutputs(System& system, const CliOptions& options, const RunInput& input);
+
+    bool WritesText() const { return m_text != nullptr; }
+    bool WritesReport() const { return m_report != nullptr; }
+    void WriteText(std::string_view text) { m_text->Write(text); }
+    const OutputFile* Text() const { return m_text.get(); }
+    void WriteReport(std::string_view part);
+    // Commits the text, then writes what the report held and commits it.
+    void Commit();
+
+private:
+    std::unique_ptr<OutputFile> m_report;
+    std::unique_ptr<OutputFile> m_text;
+    std::string m_heldReport;
+};
+
 // The whole-second time change of --hours, --minutes and --seconds (or --from/--to), as
 // the form adds its three entries.
 std::int64_t UserShiftSecondsOf(const CliOptions& options);

@@ -1,9 +1,6 @@
 #include "cli/cli_run.h"
 
-#include "cli/catalog_run.h"
 #include "cli/cli_io.h"
-#include "cli/form_run.h"
-#include "cli/omm_run.h"
 #include "core/quoting.h"
 
 namespace velmora::cli {

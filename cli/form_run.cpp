@@ -1,4 +1,4 @@
-#include "cli/form_run.h"
+#include "cli/cli_run.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     std::string text = input.ReadWhole(kMaxElementSetFileBytes, kElementSetKind);
     text.resize(std::min(text.find('\0'), text.size()));  // as the desktop loads it: up to a zero byte
     std::string refusal;
-    const std::optional<ElementLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
+    const std::optional<TleLines> loaded = FindElementLines(text, refusal);  // refused as the conversion would
     if (!loaded) {
         err << kProgram << name << ": " << refusal << '\n';
         return kExitFailure;
@@ -76,18 +76,12 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     WarnAboutTheCalendar(name, conversion, err);
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
-    // Both outputs are checked before either is written; the report follows OUT.
-    std::unique_ptr<OutputFile> report;
-    if (options.json) report = OpenReportOutput(system, input);
-    if (!options.json || options.outputPath) {
-        const std::unique_ptr<OutputFile> out = OpenTextOutput(system, options, input);
-        out->Write(conversion.state.m_strModifiedTle);
-        out->Commit();
+    RunOutputs outputs(system, options, input);
+    if (outputs.WritesText()) outputs.WriteText(conversion.state.m_strModifiedTle);
+    if (outputs.WritesReport()) {
+        outputs.WriteReport(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
     }
-    if (report) {
-        report->Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));
-        report->Commit();
-    }
+    outputs.Commit();
     return kExitSuccess;
 }
 

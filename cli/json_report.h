@@ -7,6 +7,8 @@
 #include <string>
 
 #include "form/conversion_state.h"
+#include "omm/document_shift.h"
+#include "omm/omm_record.h"
 #include "orbit/set_refit.h"
 
 namespace velmora::cli {
@@ -45,5 +47,12 @@ std::string JsonReport(const SetReport& report);
 // element at a time: "[\n" before the first, ",\n" before the others, then "\n]\n".
 std::string JsonArrayElement(const SetReport& report, bool first);
 constexpr char kJsonArrayEnd[] = "\n]\n";
+
+// The --json report of a run on a mean-elements message: one object, the format read,
+// the mode ("user" or "real-time"), one entry per record with its old and new EPOCH and
+// RA_OF_ASC_NODE, its shift in seconds and, with --refit, what the refit did
+// (AddRefitFields), and the adjusted text. Bytes that are not UTF-8 show as U+FFFD.
+std::string OmmJsonReport(omm::OmmFormat format, bool realTime, const omm::DocumentShift& shift,
+                          const std::string& adjusted);
 
 }  // namespace velmora::cli

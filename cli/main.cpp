@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/program.h"
+#include "cli/cli_run.h"
 
 int main(int argc, char** argv) {
     velmora::OperatingSystem system;

@@ -9,7 +9,7 @@
 #include <vector>
 #include <windows.h>
 
-#include "cli/program.h"
+#include "cli/cli_run.h"
 #include "files/windows_text.h"
 
 int wmain(int argc, wchar_t** argv) {

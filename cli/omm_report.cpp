@@ -1,16 +1,15 @@
-#include "cli/omm_report.h"
+#include "cli/json_report.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_report.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 
 namespace velmora::cli {
 
-std::string OmmJsonReport(omm::OmmForm form, bool realTime, const omm::DocumentShift& shift,
+std::string OmmJsonReport(omm::OmmFormat format, bool realTime, const omm::DocumentShift& shift,
                           const std::string& adjusted) {
     nlohmann::ordered_json report;
-    report["form"] = omm::FormName(form);
+    report["form"] = omm::FormatName(format);
     report["mode"] = realTime ? "real-time" : "user";
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const omm::RecordSummary& summary : shift.records) {

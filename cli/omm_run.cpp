@@ -1,11 +1,11 @@
-#include "cli/omm_run.h"
+#include "cli/cli_run.h"
 
 #include <string>
 
+#include "cli/json_report.h"
 #include "cli/line_messages.h"
-#include "cli/omm_report.h"
 #include "omm/document_shift.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 
 namespace velmora::cli {
 namespace {
@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t kDetectionBytes = 64 * 1024;
 constexpr char kMessageKind[] = "a mean-elements message";
 
-std::optional<omm::OmmForm> FormNamed(const std::string& name) {
-    for (omm::OmmForm form : {omm::OmmForm::Json, omm::OmmForm::Csv, omm::OmmForm::Xml, omm::OmmForm::Kvn}) {
-        if (name == omm::FormName(form)) return form;
+std::optional<omm::OmmFormat> FormatNamed(const std::string& name) {
+    for (omm::OmmFormat format : {omm::OmmFormat::Json, omm::OmmFormat::Csv, omm::OmmFormat::Xml, omm::OmmFormat::Kvn}) {
+        if (name == omm::FormatName(format)) return format;
     }
     return std::nullopt;
 }
@@ -33,15 +33,15 @@ omm::ShiftPlan PlanOf(const CliOptions& options, System& system) {
     return plan;
 }
 
-int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, const CliOptions& options,
+int MoveMessage(omm::OmmFormat format, std::string& text, const RunInput& input, const CliOptions& options,
                 ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
     const omm::ShiftPlan plan = PlanOf(options, system);
     omm::DocumentShift shift;
     try {
-        shift = omm::ShiftDocument(form, text, plan, options.json);
+        shift = omm::ShiftDocument(format, text, plan, options.json);
     } catch (const omm::OmmFormatError& error) {
-        err << kProgram << name << ": not a mean-elements message in " << omm::FormName(form) << ": " << error.what()
+        err << kProgram << name << ": not a mean-elements message in " << omm::FormatName(format) << ": " << error.what()
             << '\n';
         return kExitFailure;
     }
@@ -54,22 +54,16 @@ int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, con
         messages.Finish();
         return kExitFailure;
     }
-    if (options.json) {
-        // The report holds the adjusted text, and is written only once OUT is.
-        const std::unique_ptr<OutputFile> report = OpenReportOutput(system, input);
+    RunOutputs outputs(system, options, input);
+    if (outputs.WritesReport()) {
+        // The report holds the adjusted text.
         const std::string adjusted = shift.Adjusted(text);
-        if (options.outputPath) {
-            const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
-            output->Write(adjusted);
-            output->Commit();
-        }
-        report->Write(OmmJsonReport(form, plan.targetInstant.has_value(), shift, adjusted));
-        report->Commit();
-        return kExitSuccess;
+        if (outputs.WritesText()) outputs.WriteText(adjusted);
+        outputs.WriteReport(OmmJsonReport(format, plan.targetInstant.has_value(), shift, adjusted));
+    } else {
+        shift.ForEachFragment(text, [&outputs](std::string_view fragment) { outputs.WriteText(fragment); });
     }
-    const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
-    shift.ForEachFragment(text, [&output](std::string_view fragment) { output->Write(fragment); });
-    output->Commit();
+    outputs.Commit();
     return kExitSuccess;
 }
 
@@ -77,16 +71,16 @@ int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, con
 
 std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
                                             System& system) {
-    std::optional<omm::OmmForm> form;
+    std::optional<omm::OmmFormat> format;
     if (options.format) {
-        form = FormNamed(*options.format);
-        if (!form) return std::nullopt;  // tle
+        format = FormatNamed(*options.format);
+        if (!format) return std::nullopt;  // tle
     } else {
-        form = omm::DetectOmmForm(input.ReadAhead(kDetectionBytes, omm::CanTellForm));
-        if (!form) return std::nullopt;
+        format = omm::DetectOmmFormat(input.ReadAhead(kDetectionBytes, omm::CanTellFormat));
+        if (!format) return std::nullopt;
     }
     std::string text = input.ReadWhole(kMaxMessageBytes, kMessageKind);
-    return MoveMessage(*form, text, input, options, err, system);
+    return MoveMessage(*format, text, input, options, err, system);
 }
 
 }  // namespace velmora::cli

@@ -1,5 +1,7 @@
 #include "core/calendar.h"
 
+#include "core/number_reading.h"
+
 namespace velmora {
 namespace {
 
@@ -20,7 +22,6 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
     return value % divisor < 0 ? quotient - 1 : quotient;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Exactly `count` digits at `at`, moving past them.
 bool ReadDigits(std::string_view text, std::size_t& at, std::size_t count, int& value) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/tle_checksum.h"
+#include "core/utf8.h"
+
 namespace velmora {
 namespace {
 
@@ -34,7 +37,6 @@ std::size_t LineEndLength(std::string_view line) {
 }
 
 // Some editors open a UTF-8 text with it; it belongs to no line.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr char kNoSetMessage[] =
     "not part of an element set (a title line, then a line beginning with \"1 \" and one beginning with \"2 \")";
@@ -112,7 +114,7 @@ CatalogReader::Step CatalogReader::Problem(std::size_t line, std::string message
     return Step::Problem;
 }
 
-CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
+CatalogReader::Step CatalogReader::Next(TleSet& set) {
     if (m_atStart) {
         m_atStart = false;
         while (m_end - m_begin < kByteOrderMark.size() && Refill()) {
@@ -192,12 +194,25 @@ CatalogReader::Step CatalogReader::Next(CatalogSet& set) {
     set.firstLine = number;
     set.title = title;
     const std::size_t line1End = LineEndLength(line1Text);
-    set.line1 = line1Text.substr(0, line1Text.size() - line1End);
-    set.line1End = line1Text.substr(set.line1.size());
-    set.line2 = line2Text.substr(0, line2Columns);
+    set.lines.line1 = line1Text.substr(0, line1Text.size() - line1End);
+    set.line1End = line1Text.substr(set.lines.line1.size());
+    set.lines.line2 = line2Text.substr(0, line2Columns);
     set.line2End = line2Text.substr(line2Columns);
     m_begin += setLength;
     return Step::Set;
+}
+
+SetShift AdjustCatalogSet(const TleSet& set, const TimeChange& change, bool fixChecksums, char* out) {
+    const std::string_view text = set.Text();
+    std::memcpy(out, text.data(), text.size());
+    const std::span<char> line1 = InCopy(text, set.lines.line1, out);
+    const std::span<char> line2 = InCopy(text, set.lines.line2, out);
+    const SetShift shift = ShiftElementSet(line1, line2, change, FieldReading::Strict);
+    if (fixChecksums && !shift.refusedField) {
+        FixChecksum(line1.data(), line1.size());
+        FixChecksum(line2.data(), line2.size());
+    }
+    return shift;
 }
 
 }  // namespace velmora

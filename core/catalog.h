@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/set_shift.h"
+#include "core/tle_layout.h"
+
 namespace velmora {
 
 // Where a catalog's bytes come from.
@@ -36,21 +39,6 @@ constexpr std::size_t kMaxCatalogLineLength = 4096;
 // An element line has 69 columns; the last, the checksum, may be trimmed away.
 constexpr std::size_t kMinElementLineLength = 68;
 
-struct CatalogSet {
-    std::size_t firstLine = 0;  // 1-based line number of the set's first line
-    std::string_view title;     // the title line with its line end; empty when there is none
-    std::string_view line1;     // line 1 without its line end
-    std::string_view line1End;  // line feed, or carriage return and line feed
-    std::string_view line2;     // line 2 without its line end: every column, also after 69
-    std::string_view line2End;  // line feed, carriage return and line feed, or (ending the input) a carriage return or nothing
-
-    // Title, line 1 with its line end and line 2, as they stand in the catalog.
-    std::string_view Text() const {
-        const char* start = title.empty() ? line1.data() : title.data();
-        return std::string_view(start, static_cast<std::size_t>(line2.data() + line2.size() - start));
-    }
-};
-
 // Walks through a catalog one line or set at a time. What Next gives points into the
 // reader's buffer and stays valid until the next call.
 class CatalogReader {
@@ -65,7 +53,7 @@ public:
                   // a line too long for any set, nothing more is read and End follows
         End,      // nothing is left
     };
-    Step Next(CatalogSet& set);
+    Step Next(TleSet& set);
 
     std::string_view BlankLine() const { return m_blank; }
     std::size_t ProblemLine() const { return m_problemLine; }
@@ -93,5 +81,12 @@ private:
     std::size_t m_problemLine = 0;
     std::string m_problemMessage;
 };
+
+// Adjusting one set of a catalog: writes set.Text() to `out` (room for set.Text().size()
+// characters) and shifts its fields there by the one element-set shift, with fields read
+// strictly (a catalog is data, and a field that is no number is an error, not a zero)
+// and column 69 of both lines rewritten when `fixChecksums`. A refused field is named
+// in the result; `out` then holds nothing useful.
+SetShift AdjustCatalogSet(const TleSet& set, const TimeChange& change, bool fixChecksums, char* out);
 
 }  // namespace velmora

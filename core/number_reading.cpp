@@ -12,7 +12,6 @@ namespace {
 
 // The blanks that the C library skips before a number in the "C" locale.
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexDigitValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; }
@@ -96,8 +95,6 @@ constexpr std::size_t kMaxSignificantDigits = 800;
 // Whole numbers up to 2^53 and the powers of ten up to 10^22 are doubles exactly; the
 // product or quotient of two exact doubles is rounded once, to the double nearest.
 constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPowerOfTen = 22;
 constexpr std::size_t kDigitsInWord = 19;  // 10^19 < 2^64
 // Beyond 10^310 a value is an infinity, below 10^-324 it rounds to zero.

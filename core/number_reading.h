@@ -8,6 +8,13 @@
 
 namespace velmora {
 
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The powers of ten that are doubles exactly, 10^0 to 10^22: a whole number up to 2^53
+// times or over one of them is rounded once, to the double nearest.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 struct NumberPrefix {
     double value = 0.0;
     std::size_t length = 0;  // of the characters read; 0 when the text does not start with a number

@@ -131,9 +131,10 @@ double TurnRaan(double raanRead, std::int64_t shiftSeconds) {
     return ReduceToFullTurn(raan);
 }
 
-SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading) {
-    const std::string_view line1(lines.line1, lines.line1Length);
-    const std::string_view line2(lines.line2, lines.line2Length);
+SetShift ShiftElementSet(std::span<char> line1Chars, std::span<char> line2Chars, const TimeChange& change,
+                         FieldReading reading) {
+    const std::string_view line1(line1Chars.data(), line1Chars.size());
+    const std::string_view line2(line2Chars.data(), line2Chars.size());
     SetShift shift;
     const auto refuse = [&](const char* name, std::string_view line, TleField field, std::string because) {
         SetShift refused;
@@ -189,9 +190,9 @@ SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldR
         shift.epochDay < kFirstDayOfYear || shift.epochDay >= DaysInYear(yearWritten) + kFirstDayOfYear;
     if (yearWritten < kFirstElementSetYear || yearWritten > kLastElementSetYear) shift.yearOutsideItsField = yearWritten;
 
-    WriteNumberField(lines.line1, lines.line1Length, kYearField, shift.year, kTwoDigitFormat);
-    WriteNumberField(lines.line1, lines.line1Length, kEpochField, shift.epochDay, kEpochDayFormat);
-    WriteNumberField(lines.line2, lines.line2Length, kRaanField, shift.raan, kRaanFormat);
+    WriteNumberField(line1Chars.data(), line1Chars.size(), kYearField, shift.year, kTwoDigitFormat);
+    WriteNumberField(line1Chars.data(), line1Chars.size(), kEpochField, shift.epochDay, kEpochDayFormat);
+    WriteNumberField(line2Chars.data(), line2Chars.size(), kRaanField, shift.raan, kRaanFormat);
     return shift;
 }
 

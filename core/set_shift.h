@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +53,6 @@ enum class FieldReading {
     Strict,   // only "[blanks][sign]digits[.digits][blanks]"; anything else is refused
 };
 
-// Line 1 and line 2 as they stand in the text, each with or without its line end.
-struct SetLines {
-    char* line1;
-    std::size_t line1Length;
-    char* line2;
-    std::size_t line2Length;
-};
-
 struct SetShift {
     // A refused field: its name, its text and why ("is not a number" when
     // FieldReading::Strict cannot read it; a year that is not two digits and an epoch
@@ -93,7 +86,10 @@ struct SetShift {
 // The whole-second time change of hours, minutes and seconds, each with its own sign.
 std::int64_t ShiftSecondsOf(std::int64_t hours, std::int64_t minutes, std::int64_t seconds);
 
-SetShift ShiftElementSet(const SetLines& lines, const TimeChange& change, FieldReading reading);
+// Reads and rewrites the fields of line 1 and line 2 where they stand, each line with or
+// without its line end.
+SetShift ShiftElementSet(std::span<char> line1, std::span<char> line2, const TimeChange& change,
+                         FieldReading reading);
 
 // What a user should be told about where a shift left the epoch, one message each (the
 // shifted epoch lies outside its year, or outside the years its field can hold); none

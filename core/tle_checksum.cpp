@@ -42,28 +42,26 @@ void FixChecksum(char* line, std::size_t length) {
     line[kChecksumColumn - 1] = ExpectedChecksum(std::string_view(line, length));
 }
 
-std::optional<ElementLines> FindElementLines(std::string_view text, std::string& refusal) {
-    const std::optional<TlePieces> split = SplitTle(text, refusal);
+std::optional<TleLines> FindElementLines(std::string_view text, std::string& refusal) {
+    const std::optional<TleSet> split = SplitTle(text, refusal);
     if (!split) return std::nullopt;
-    const TlePieces& pieces = *split;
-    const std::size_t line1Start = pieces.title.size();
-    const std::size_t line2Start = line1Start + pieces.line1.size();
+    const TleSet& set = *split;
+    const auto line2Start = static_cast<std::size_t>(set.lines.line2.data() - text.data());
     // The line 2 piece is 69 characters whatever they are: a shorter line 2 brings its
     // line end (or part of it) in. Line 2 ends at its line feed, and at a carriage return
     // just before it or ending the text; a carriage return anywhere else is a column like
     // any other, as it is for the catalog reader.
-    const std::size_t pieceEnd = line2Start + pieces.line2.size();
+    const std::size_t pieceEnd = line2Start + set.lines.line2.size() + set.line2End.size();
     const std::size_t lineFeed = text.find('\n', line2Start);
     std::size_t line2End = std::min(lineFeed, pieceEnd);
     const bool endsLine = line2End == lineFeed || line2End == text.size();
     if (endsLine && line2End > line2Start && text[line2End - 1] == '\r') --line2End;
-    return ElementLines{PieceContent(text.substr(line1Start, pieces.line1.size())),
-                        text.substr(line2Start, line2End - line2Start)};
+    return TleLines{set.lines.line1, text.substr(line2Start, line2End - line2Start)};
 }
 
 void FixChecksums(std::string& adjusted, std::string_view loaded) {
     std::string refusal;
-    const std::optional<ElementLines> lines = FindElementLines(loaded, refusal);
+    const std::optional<TleLines> lines = FindElementLines(loaded, refusal);
     if (!lines) return;
     for (const std::string_view line : {lines->line1, lines->line2}) {
         const auto offset = static_cast<std::size_t>(line.data() - loaded.data());
@@ -72,7 +70,7 @@ void FixChecksums(std::string& adjusted, std::string_view loaded) {
     }
 }
 
-std::string DescribeChecksumProblems(const ElementLines& lines) {
+std::string DescribeChecksumProblems(const TleLines& lines) {
     const std::string first = DescribeLine("line 1", lines.line1);
     const std::string second = DescribeLine("line 2", lines.line2);
     if (first.empty() || second.empty()) return first + second;

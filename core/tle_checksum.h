@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/tle_layout.h"
+
 namespace velmora {
 
 constexpr std::size_t kChecksumColumn = 69;
@@ -23,15 +25,9 @@ std::optional<char> StoredChecksum(std::string_view line);
 // line end); a line shorter than 69 columns has no checksum and is left alone.
 void FixChecksum(char* line, std::size_t length);
 
-// The lines of an adjusted or loaded element set, as the split finds them, each
-// without its line end.
-struct ElementLines {
-    std::string_view line1;
-    std::string_view line2;
-};
 // Line 1 and line 2 of the first element set of `text` by the split's rule; nothing, with
 // `refusal` saying why, where the split refuses the text.
-std::optional<ElementLines> FindElementLines(std::string_view text, std::string& refusal);
+std::optional<TleLines> FindElementLines(std::string_view text, std::string& refusal);
 
 // Column 69 of line 1 and line 2 of the adjusted text of `loaded`: the lines are found in
 // the loaded text, where line 2's end is known (the adjusted text stops after column
@@ -41,6 +37,6 @@ void FixChecksums(std::string& adjusted, std::string_view loaded);
 
 // What is wrong with the checksums of line 1 and line 2, for a user; empty when both
 // are right.
-std::string DescribeChecksumProblems(const ElementLines& lines);
+std::string DescribeChecksumProblems(const TleLines& lines);
 
 }  // namespace velmora

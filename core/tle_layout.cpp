@@ -10,15 +10,15 @@ constexpr char kCarriageReturn = '\r';
 
 // Takes a title or line 1 piece starting at `start`: up to and including the next line
 // feed, or kMaxLinePieceLength characters. Returns false when the text ends first.
-bool TakeLinePiece(std::string_view text, std::size_t start, std::string& piece, std::size_t& next) {
+bool TakeLinePiece(std::string_view text, std::size_t start, std::string_view& piece, std::size_t& next) {
     if (start > text.size()) return false;
     const std::size_t available = text.size() - start;
     const std::string_view rest = text.substr(start, std::min(available, kMaxLinePieceLength));
     const std::size_t lineFeed = rest.find(kLineFeed);
     if (lineFeed != std::string_view::npos) {
-        piece.assign(rest.substr(0, lineFeed + 1));
+        piece = rest.substr(0, lineFeed + 1);
     } else if (rest.size() == kMaxLinePieceLength) {
-        piece.assign(rest);
+        piece = rest;
     } else {
         return false;  // the piece runs into the end of the text
     }
@@ -53,8 +53,8 @@ bool BeginsAsLine(std::string_view piece, char number) {
 
 // A title piece cut at its length: the positional split then takes the rest of a long
 // title, or everything after lines that end in carriage returns alone, for line 1.
-std::string TitleWithoutLineFeed(const TlePieces& pieces) {
-    if (pieces.title.find(kLineFeed) != std::string::npos) return {};
+std::string TitleWithoutLineFeed(std::string_view title) {
+    if (title.find(kLineFeed) != std::string_view::npos) return {};
     return " The first line has no line feed within its first " + std::to_string(kMaxLinePieceLength) +
            " characters: a title that long, or lines that end in carriage returns alone, cannot be split.";
 }
@@ -77,23 +77,25 @@ std::string RefusalOfLine(char number, std::string_view piece, const char* befor
 
 }  // namespace
 
-std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal) {
-    TlePieces pieces;
+std::optional<TleSet> SplitTle(std::string_view text, std::string& refusal) {
+    TleSet set;
+    set.firstLine = 1;
+    std::string_view title, line1, line2;
     std::size_t next = 0;
-    if (!TakeLinePiece(text, 0, pieces.title, next)) {
+    if (!TakeLinePiece(text, 0, title, next)) {
         refusal = std::string("The element set is incomplete: the text ends within its first line") + kThreeLinesNeeded;
         return std::nullopt;
     }
     // A text whose first two lines are a line 1 and a line 2 has lost its title line; say
     // so rather than where the positional split then goes wrong.
-    if (BeginsAsLine(pieces.title, '1') && BeginsAsLine(text.substr(next), '2')) {
+    if (BeginsAsLine(title, '1') && BeginsAsLine(text.substr(next), '2')) {
         refusal = std::string("The element set has no title line: its first lines are line 1 and line 2") +
                   kThreeLinesNeeded;
         return std::nullopt;
     }
-    if (!TakeLinePiece(text, next, pieces.line1, next)) {
+    if (!TakeLinePiece(text, next, line1, next)) {
         refusal = "The element set is incomplete: the text ends before line 2 begins" + std::string(kThreeLinesNeeded) +
-                  TitleWithoutLineFeed(pieces);
+                  TitleWithoutLineFeed(title);
         return std::nullopt;
     }
     // Line 2 may end one short of its 69 columns: the end of the text counts as its last one.
@@ -103,16 +105,21 @@ std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal) {
                   " characters, at least " + std::to_string(kLine2PieceLength - 1) + " are needed.";
         return std::nullopt;
     }
-    pieces.line2.assign(text.substr(next, std::min(available, kLine2PieceLength)));
-    if (!BeginsAsLine(pieces.line1, '1')) {
-        refusal = RefusalOfLine('1', pieces.line1, "the title line") + kThreeLinesNeeded + TitleWithoutLineFeed(pieces);
+    line2 = text.substr(next, std::min(available, kLine2PieceLength));
+    if (!BeginsAsLine(line1, '1')) {
+        refusal = RefusalOfLine('1', line1, "the title line") + kThreeLinesNeeded + TitleWithoutLineFeed(title);
         return std::nullopt;
     }
-    if (!BeginsAsLine(pieces.line2, '2')) {
-        refusal = RefusalOfLine('2', pieces.line2, "line 1") + kThreeLinesNeeded;
+    if (!BeginsAsLine(line2, '2')) {
+        refusal = RefusalOfLine('2', line2, "line 1") + kThreeLinesNeeded;
         return std::nullopt;
     }
-    return pieces;
+    set.title = title;
+    set.lines.line1 = PieceContent(line1);
+    set.line1End = line1.substr(set.lines.line1.size());
+    set.lines.line2 = PieceContent(line2);
+    set.line2End = line2.substr(set.lines.line2.size());
+    return set;
 }
 
 std::string_view FieldText(std::string_view piece, TleField field) {
@@ -128,6 +135,10 @@ void WriteField(char* piece, std::size_t length, TleField field, std::string_vie
     if (start >= content) return;
     const std::size_t count = std::min({field.width, content - start, value.size()});
     value.copy(piece + start, count);
+}
+
+std::span<char> InCopy(std::string_view text, std::string_view part, char* copy) {
+    return std::span<char>(copy + (part.data() - text.data()), part.size());
 }
 
 }  // namespace velmora

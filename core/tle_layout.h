@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,19 +35,40 @@ constexpr TleField kArgPerigeeField{35, 8};    // line 2, columns 35-42: argumen
 constexpr TleField kMeanAnomalyField{44, 8};   // line 2, columns 44-51: degrees, four decimals
 constexpr TleField kMeanMotionField{53, 11};   // line 2, columns 53-63: revolutions per day, eight decimals
 
-struct TlePieces {
-    std::string title;
-    std::string line1;
-    std::string line2;
-
-    std::string Joined() const { return title + line1 + line2; }
+// Line 1 and line 2 of an element set, each without its line end.
+struct TleLines {
+    std::string_view line1;
+    std::string_view line2;
 };
 
-// Splits the text into its three pieces. A text may end at most one character early:
-// the position just past the end reads as a terminating zero. Nothing, with `refusal`
-// telling the user why, when the text ends before its pieces are complete, or when the
-// line 1 piece does not begin with "1 " or the line 2 piece with "2 ".
-std::optional<TlePieces> SplitTle(std::string_view text, std::string& refusal);
+// An element set with its title, as it stands in a text.
+struct TleSet {
+    std::size_t firstLine = 0;  // 1-based line number of the set's first line in a catalog
+    std::string_view title;     // the title line with its line end; empty when there is none
+    TleLines lines;             // a catalog's line 2 holds every column, also after 69
+    std::string_view line1End;  // line feed, or carriage return and line feed
+    std::string_view line2End;  // as line1End, or (ending the input) a carriage return or nothing
+
+    // Title, line 1 with its line end and line 2, as they stand in the text.
+    std::string_view Text() const {
+        const char* start = title.empty() ? lines.line1.data() : title.data();
+        return std::string_view(start, static_cast<std::size_t>(lines.line2.data() + lines.line2.size() - start));
+    }
+    // The same with line 2's end.
+    std::string_view TextWithLineEnd() const {
+        const std::string_view text = Text();
+        return std::string_view(text.data(), text.size() + line2End.size());
+    }
+};
+
+// Splits the text into its three pieces, as views into it: the title and line 1 pieces
+// run to their line feed or to kMaxLinePieceLength characters, the line 2 piece is
+// kLine2PieceLength characters whatever they are, its line end taken off when it ends in
+// one. A text may end at most one character early: the position just past the end reads
+// as a terminating zero. Nothing, with `refusal` telling the user why, when the text ends
+// before its pieces are complete, or when the line 1 piece does not begin with "1 " or
+// the line 2 piece with "2 ".
+std::optional<TleSet> SplitTle(std::string_view text, std::string& refusal);
 
 // The part of a piece that holds columns: everything before its line end (a line feed,
 // or a carriage return and a line feed).
@@ -59,5 +81,8 @@ std::string_view FieldText(std::string_view piece, TleField field);
 // characters at `piece`, column by column, never past the piece's content: a short line
 // keeps its length and its line end.
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
+
+// Where `part` of `text` lies in a copy of `text` at `copy`.
+std::span<char> InCopy(std::string_view text, std::string_view part, char* copy);
 
 }  // namespace velmora

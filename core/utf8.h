@@ -6,6 +6,14 @@
 
 namespace velmora {
 
+// The UTF-8 byte-order mark, which may open a text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The length of a byte-order mark at the start of the text (3), or 0.
+constexpr std::size_t ByteOrderMarkLength(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 // The length of the UTF-8 sequence at `at` (1 to 4) with its code point in `codePoint`;
 // 0 when the bytes there are no such sequence: a stray continuation byte, an overlong
 // form, a surrogate, a code point past U+10FFFF or a sequence cut short.

@@ -47,9 +47,11 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
     form.Push();
 
     std::string refusal;
-    std::optional<TlePieces> split = SplitTle(state.m_strOriginalTle, refusal);
+    const std::optional<TleSet> split = SplitTle(state.m_strOriginalTle, refusal);
     if (!split) throw ElementSetRefused(refusal);
-    TlePieces& pieces = *split;
+    // The pieces are rewritten in a copy; whatever follows them in the loaded text is left out.
+    const std::string_view text = split->TextWithLineEnd();
+    std::string adjusted(text);
     TimeChange change = TimeChange::Of(userSeconds);
     if (state.m_bRealTimeMode) {
         change.kind = TimeChange::Kind::RealTimeDelta;
@@ -60,9 +62,9 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
             change.clockFullYear = g_nUtcFullYear;
         }
     }
-    const SetShift shift = ShiftElementSet(
-        SetLines{pieces.line1.data(), pieces.line1.size(), pieces.line2.data(), pieces.line2.size()}, change,
-        FieldReading::Lenient);
+    const SetShift shift = ShiftElementSet(InCopy(text, split->lines.line1, adjusted.data()),
+                                           InCopy(text, split->lines.line2, adjusted.data()), change,
+                                           FieldReading::Lenient);
     if (shift.refusedField) {
         throw ElementSetRefused(std::string("the ") + shift.refusedField + " field '" + InputExcerpt(shift.refusedText) +
                                 "' " + shift.refusedBecause);
@@ -85,7 +87,7 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
     state.m_dEpochDay = shift.epochDay;
     FormatEpochText(state);
     state.m_strModifiedEpoch = state.m_strEpochText;
-    state.m_strModifiedTle = pieces.Joined();
+    state.m_strModifiedTle = std::move(adjusted);
 
     if (!state.m_bRealTimeMode) {
         state.m_dUserDeltaDays = shift.deltaDays;

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/number_reading.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"
@@ -62,14 +61,16 @@ void ConvertBothModes(const std::string& text, std::int32_t hours, std::int32_t 
 void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bool fixChecksums) {
     StringSource source(text);
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         if (step != CatalogReader::Step::Set) continue;
         std::string adjusted(set.Text().size(), '\0');
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
         if (shift.refusedField) continue;
         // The split takes at most 100 characters for a title or line 1.
-        if (set.title.size() > kMaxLinePieceLength || set.line1.size() + set.line1End.size() > kMaxLinePieceLength) continue;
+        if (set.title.size() > kMaxLinePieceLength || set.lines.line1.size() + set.line1End.size() > kMaxLinePieceLength) {
+            continue;
+        }
 
         // The form gets the set with line 2's line end: a carriage return ending the text
         // would be read as the end of line 2, where the catalog had it as its column.

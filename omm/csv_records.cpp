@@ -1,4 +1,4 @@
-#include "omm/csv_records.h"
+#include "omm/omm_record.h"
 
 #include <string>
 

@@ -91,12 +91,12 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
     return name + ")";
 }
 
-DocumentShift ShiftDocument(OmmForm form, std::string& text, const ShiftPlan& plan, bool summarize) {
+DocumentShift ShiftDocument(OmmFormat format, std::string& text, const ShiftPlan& plan, bool summarize) {
     DocumentShift shift;
     std::vector<RecordProblem> problems;
     std::vector<RecordProblem> warnings;
     std::size_t number = 0;
-    ReadOmmRecords(form, text, [&](const OmmRecord& record) {
+    ReadOmmRecords(format, text, [&](const OmmRecord& record) {
         ++number;
         std::string problem;
         std::optional<ShiftedValues> shifted = ShiftOne(text, record, plan, problem);

@@ -63,6 +63,6 @@ std::string NameRecord(const OmmRecord& record, std::size_t number, std::size_t 
 // with a value that cannot be moved, is named in `problems`, and then `text` is part
 // moved and not to be written. With `summarize`, `records` holds a summary of every
 // record moved.
-DocumentShift ShiftDocument(OmmForm form, std::string& text, const ShiftPlan& plan, bool summarize = false);
+DocumentShift ShiftDocument(OmmFormat format, std::string& text, const ShiftPlan& plan, bool summarize = false);
 
 }  // namespace velmora::omm

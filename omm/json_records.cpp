@@ -1,4 +1,4 @@
-#include "omm/json_records.h"
+#include "omm/omm_record.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "omm/kvn_records.h"
+#include "omm/omm_record.h"
 
 #include <algorithm>
 #include <string>

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "omm/csv_records.h"
-#include "omm/json_records.h"
-#include "omm/kvn_records.h"
-#include "omm/xml_records.h"
 
 namespace velmora::omm {
 
@@ -108,10 +104,6 @@ void TakeNonValue(OmmRecord& record, OmmField field) {
     }
 }
 
-std::size_t ByteOrderMarkLength(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-}
 
 std::string DescribePosition(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
@@ -120,7 +112,7 @@ std::string DescribePosition(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
-void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink) {
+void ReadOmmRecords(OmmFormat format, const std::string& text, const RecordSink& sink) {
     std::size_t count = 0;
     const RecordSink counted = [&](const OmmRecord& record) {
         ++count;
@@ -128,11 +120,11 @@ void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sin
     };
     // JSON catalogs are the large ones: their records are handed on as they are read.
     OmmRecords records;
-    switch (form) {
-        case OmmForm::Json: ReadJsonRecords(text, counted); break;
-        case OmmForm::Csv: records = ReadCsvRecords(text); break;
-        case OmmForm::Xml: records = ReadXmlRecords(text); break;
-        case OmmForm::Kvn: records = ReadKvnRecords(text); break;
+    switch (format) {
+        case OmmFormat::Json: ReadJsonRecords(text, counted); break;
+        case OmmFormat::Csv: records = ReadCsvRecords(text); break;
+        case OmmFormat::Xml: records = ReadXmlRecords(text); break;
+        case OmmFormat::Kvn: records = ReadKvnRecords(text); break;
     }
     for (const OmmRecord& record : records) counted(record);
     if (count == 0) throw OmmFormatError("no mean-elements record found");

@@ -1,5 +1,5 @@
 #pragma once
-// A mean-elements message (OMM) as the readers of the four forms find it: for each
+// A mean-elements message (OMM) as the readers of the four formats find it: for each
 // record, where its values lie in the text. The conversion edits exactly those bytes.
 
 #include <cstddef>
@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"  // ByteOrderMarkLength, for every reader
+
 namespace velmora::omm {
 
-enum class OmmForm { Json, Csv, Xml, Kvn };
+enum class OmmFormat { Json, Csv, Xml, Kvn };
 
 // The bytes of one value in the text: for a quoted value, what lies between the quotes.
 struct ValueSpan {
@@ -46,7 +48,7 @@ struct OmmRecord {
 
 using OmmRecords = std::vector<OmmRecord>;
 
-// The text is not a well-formed document of its form; the message says where and why.
+// The text is not a well-formed document of its format; the message says where and why.
 class OmmFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -92,19 +94,41 @@ void TakeField(OmmRecord& record, OmmField field, ValueSpan span, std::string_vi
 // record is unusable if the conversion or --refit reads it.
 void TakeNonValue(OmmRecord& record, OmmField field);
 
-// The length of a UTF-8 byte order mark at the start of the text (3), or 0.
-std::size_t ByteOrderMarkLength(std::string_view text);
-
 // "line L, column C" of an offset in the text (both from 1).
 std::string DescribePosition(std::string_view text, std::size_t offset);
 
 // Receives each record as soon as it is read whole, in the order of the text.
 using RecordSink = std::function<void(const OmmRecord&)>;
 
-// Reads the records of a text of the given form; throws OmmFormatError when the text is
+// Reads the records of a text of the given format; throws OmmFormatError when the text is
 // not well formed or holds no record. A catalog's records need not all be held at once:
 // `sink` may have received some before a fault further on is found. The text is a whole
 // string: the JSON reader takes its terminating zero for the end.
-void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink);
+void ReadOmmRecords(OmmFormat format, const std::string& text, const RecordSink& sink);
+
+
+// The readers of the four formats, which ReadOmmRecords chooses from.
+
+// CSV: RFC 4180 text, a header row naming the columns, then one row per record; fields
+// may be quoted ("" for a quote), line ends are CR LF or LF.
+OmmRecords ReadCsvRecords(std::string_view text);
+
+// JSON: an array of record objects, as the public catalogs publish them, or one object;
+// the fields of interest are members of the record object itself. Reads the whole text
+// in one pass and hands each record to `sink` when its object ends. Throws
+// OmmFormatError, with the place, when the text is not such a message.
+void ReadJsonRecords(const std::string& text, const RecordSink& sink);
+
+// KVN: "KEYWORD = value [units]" lines; every CCSDS_OMM_VERS line starts a message,
+// which is a record. COMMENT lines and blank lines may stand anywhere. Lines end with
+// LF, CR LF or CR.
+OmmRecords ReadKvnRecords(std::string_view text);
+
+// XML: an <ndm> document of <omm> messages, or one <omm>; each <segment> of each <body>
+// is a record, with <metadata> and <data><meanElements> as the message standard lays
+// them out. Throws OmmFormatError for a text that is not well-formed XML in UTF-8, and
+// for an EPOCH, RA_OF_ASC_NODE or TLE line outside those places, which would stay
+// unmoved.
+OmmRecords ReadXmlRecords(std::string_view text);
 
 }  // namespace velmora::omm

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/catalog.h"
 #include "core/fixed_format.h"
 #include "core/number_reading.h"
 #include "core/quoting.h"
 #include "core/set_shift.h"
+#include "core/tle_checksum.h"
 #include "core/tle_layout.h"
 #include "omm/epoch_shift.h"
 #include "omm/omm_record.h"
 #include "omm/record_refit.h"
-#include "omm/tle_lines.h"
 
 namespace velmora::omm {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Exponents are counted only this far: a value with more decimals is no element set's.
 constexpr long kExponentBound = 100000;
 
@@ -184,8 +184,10 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
         shifted.raan = RaanText(TurnRaan(raanRead.value, shifted.shiftSeconds), decimals);
     }
     if (values.tleLine1) {
-        std::optional<TleLines> lines =
-            ShiftTleLines(*values.tleLine1, *values.tleLine2,
+        shifted.tleLine1 = *values.tleLine1;
+        shifted.tleLine2 = *values.tleLine2;
+        const std::optional<SetShift> lines =
+            ShiftTleLines(shifted.tleLine1, shifted.tleLine2,
                           plan.targetInstant ? TimeChange::ToInstant(plan.targetInstant->seconds)
                                              : TimeChange::Of(shifted.shiftSeconds),
                           plan.fixChecksums);
@@ -194,15 +196,44 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
                               " are not line 1 (\"1 \", to column 32) and line 2 (\"2 \", 68 or 69 columns) of an "
                               "element set");
         }
-        shifted.tleLine1 = std::move(lines->line1);
-        shifted.tleLine2 = std::move(lines->line2);
-        for (const std::string& warning : lines->warnings) shifted.warnings.push_back(kTleLine1Name + (": " + warning));
+        for (const std::string& warning : CalendarWarnings(*lines)) {
+            shifted.warnings.push_back(kTleLine1Name + (": " + warning));
+        }
     }
     if (plan.refit) {
         RefitRecord(values, *epoch, RecordNumber{raanRead.value, decimals}, plan.nearEarth, shifted);
         if (!shifted.refit->warning.empty()) shifted.warnings.push_back(shifted.refit->warning);
     }
     return shifted;
+}
+
+namespace {
+
+constexpr std::string_view kLine1Start = "1 ";
+constexpr std::string_view kLine2Start = "2 ";
+
+bool IsElementLine(std::string_view line, std::string_view start) {
+    return line.substr(0, start.size()) == start && line.size() >= kMinElementLineLength &&
+           line.find_first_of("\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<SetShift> ShiftTleLines(std::string& line1, std::string& line2, const TimeChange& change,
+                                      bool fixChecksums) {
+    if (!IsElementLine(line1, kLine1Start) || !IsElementLine(line2, kLine2Start)) return std::nullopt;
+    // Shifted as every set of a catalog is: to an instant, from their own epoch.
+    const SetShift shift = ShiftElementSet(line1, line2, change, FieldReading::Strict);
+    if (shift.refusedField) {
+        throw RecordError(std::string(shift.refusedField == std::string_view("RAAN") ? kTleLine2Name : kTleLine1Name) +
+                          ": the " + shift.refusedField + " field '" + InputExcerpt(shift.refusedText) + "' " +
+                          shift.refusedBecause);
+    }
+    if (fixChecksums) {
+        FixChecksum(line1.data(), line1.size());
+        FixChecksum(line2.data(), line2.size());
+    }
+    return shift;
 }
 
 }  // namespace velmora::omm

@@ -1,7 +1,7 @@
 #pragma once
 // Moving one mean-elements record: the arithmetic and the written texts of its EPOCH,
 // its RA_OF_ASC_NODE and, when it has them, its two element-set lines, and with --refit
-// of its other mean elements. Every form of the message comes through here.
+// of its other mean elements. Every format of the message comes through here.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/set_shift.h"
 #include "orbit/set_refit.h"
 
 namespace velmora::omm {
@@ -83,5 +84,14 @@ struct RecordNumber {
 };
 // Throws RecordError, naming the field, for any other text or a value beyond the range of doubles.
 RecordNumber ReadRecordNumber(const char* name, std::string_view text);
+
+// The two element-set lines that a record may carry (TLE_LINE1 and TLE_LINE2), shifted
+// where they stand by the element-set conversion itself, so that they stay the same set
+// as the record's EPOCH and RA_OF_ASC_NODE; their checksums fixed when asked. Nothing,
+// with the lines unchanged, when they are not line 1 and line 2 of an element set long
+// enough to move.
+// Throws RecordError naming a field the shift refuses.
+std::optional<SetShift> ShiftTleLines(std::string& line1, std::string& line2, const TimeChange& change,
+                                      bool fixChecksums);
 
 }  // namespace velmora::omm

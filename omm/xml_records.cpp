@@ -1,4 +1,4 @@
-#include "omm/xml_records.h"
+#include "omm/omm_record.h"
 
 #include <expat.h>
 

@@ -65,6 +65,7 @@
 #include "core/angles.h"
 #include "core/calendar.h"
 #include "core/fixed_format.h"
+#include "core/number_reading.h"
 #include "core/set_shift.h"  // kSiderealDegreesPerSecond: the turn is the plain shift's own
 
 namespace velmora::orbit {
@@ -86,8 +87,6 @@ constexpr double kArcSecond = Radians(1.0 / 3600.0);
 // Counts up to 360e15 stay exact in a double, so a count over its power of ten is one
 // correctly rounded division.
 constexpr int kMostDecimals = 15;
-constexpr double kPowersOfTen[kMostDecimals + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 using Vector6 = std::array<double, 6>;
 using Counts = std::array<std::int64_t, 6>;
@@ -635,7 +634,7 @@ Layout MakeLayout(const FieldDecimals& d) {
     Layout layout;
     layout.decimals = {d.inclination, d.raan, d.eccentricity, d.argPerigee, d.meanAnomaly, d.meanMotion};
     layout.bstarDigits = d.bstarDigits;
-    const auto scale = [&](Field f) { return kPowersOfTen[layout.decimals[f]]; };
+    const auto scale = [&](Field f) { return kExactPowersOfTen[layout.decimals[f]]; };
     const auto turn = [&](Field f) {
         return FieldRange{0, static_cast<std::int64_t>(kFullTurnDegrees * scale(f)) - 1, true};
     };
@@ -667,7 +666,7 @@ Counts RoundToCounts(const MeanElements& e, const Layout& layout) {
                                                 e.argPerigeeDeg,  e.meanAnomalyDeg, e.meanMotionRevPerDay};
     Counts counts{};
     for (int f = 0; f < kFields; ++f) {
-        const double scaled = values[f] * kPowersOfTen[layout.decimals[f]];
+        const double scaled = values[f] * kExactPowersOfTen[layout.decimals[f]];
         counts[f] = Normalise(std::llround(scaled), layout.ranges[f]);
     }
     return counts;
@@ -677,7 +676,7 @@ Counts RoundToCounts(const MeanElements& e, const Layout& layout) {
 // rounded division, which equals strtod of the printed text.
 MeanElements ReadCounts(const Counts& counts, const Layout& layout, const MeanElements& base) {
     MeanElements e = base;
-    const auto value = [&](Field f) { return static_cast<double>(counts[f]) / kPowersOfTen[layout.decimals[f]]; };
+    const auto value = [&](Field f) { return static_cast<double>(counts[f]) / kExactPowersOfTen[layout.decimals[f]]; };
     e.inclinationDeg = value(kInclination);
     e.raanDeg = value(kRaan);
     e.eccentricity = value(kEccentricity);
@@ -705,7 +704,7 @@ DragTerm RoundDrag(double value, int digits) {
     int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - (digits - 1);
     const auto scaled = [&](int e) { return e >= 0 ? value / std::pow(10.0, e) : value * std::pow(10.0, -e); };
     std::int64_t mantissa = std::llround(scaled(exponent));
-    const std::int64_t limit = static_cast<std::int64_t>(kPowersOfTen[digits]);
+    const std::int64_t limit = static_cast<std::int64_t>(kExactPowersOfTen[digits]);
     if (std::llabs(mantissa) >= limit) {
         ++exponent;
         mantissa = std::llround(scaled(exponent));
@@ -994,7 +993,7 @@ bool DecimalsSupported(const FieldDecimals& d) {
         if (decimals < 0 || decimals > kMostDecimals) return false;
     }
     if (d.bstarDigits < 1 || d.bstarDigits > kMostDecimals) return false;
-    return d.meanMotionBelow > 0.0 && d.meanMotionBelow * kPowersOfTen[d.meanMotion] < 9e15;
+    return d.meanMotionBelow > 0.0 && d.meanMotionBelow * kExactPowersOfTen[d.meanMotion] < 9e15;
 }
 
 // What the fields can resolve at radius r: the largest move that half a last unit of one
@@ -1002,7 +1001,7 @@ bool DecimalsSupported(const FieldDecimals& d) {
 // eccentricity by up to about 2r times it (the along-track term 2e sin M); of the mean
 // motion by 2/3 r times its relative change (the radius).
 double ResolutionKm(const FieldDecimals& d, double radiusKm, double meanMotion) {
-    const auto half = [](int decimals) { return 0.5 / kPowersOfTen[decimals]; };
+    const auto half = [](int decimals) { return 0.5 / kExactPowersOfTen[decimals]; };
     const int angleDecimals = std::min({d.inclination, d.raan, d.argPerigee, d.meanAnomaly});
     const double angle = radiusKm * Radians(half(angleDecimals));
     const double eccentricity = 2.0 * radiusKm * half(d.eccentricity);
@@ -1137,8 +1136,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     SearchAround(fitted, rounding, boundKm, best);
     // Near zero inclination: the inclination's neighbours, each with the rest refitted.
     constexpr std::array<bool, kFields> kHeldFixesP = {false, false, false, false, true, false};
-    const double inclinationUnits = fitted.inclinationDeg * kPowersOfTen[decimals.inclination];
-    const double fromPole = (kHalfTurnDeg - fitted.inclinationDeg) * kPowersOfTen[decimals.inclination];
+    const double inclinationUnits = fitted.inclinationDeg * kExactPowersOfTen[decimals.inclination];
+    const double fromPole = (kHalfTurnDeg - fitted.inclinationDeg) * kExactPowersOfTen[decimals.inclination];
     if (std::min(inclinationUnits, fromPole) < kPolarInclinationUnits) {
         const Counts rounded = RoundToCounts(fitted, layout);
         for (int unit = -1; unit <= 1; ++unit) {
@@ -1146,7 +1145,7 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
             if (!InRange(count, layout.ranges[kInclination])) continue;
             Problem problem{fitted, target, form};
             problem.form.node = ElementForm::Node::Held;
-            problem.form.heldInclinationDeg = static_cast<double>(count) / kPowersOfTen[decimals.inclination];
+            problem.form.heldInclinationDeg = static_cast<double>(count) / kExactPowersOfTen[decimals.inclination];
             const FitResult refit =
                 Correct(problem.form.From(fitted), problem, goalKm, kFinalIterations, kInfinity, kHeldFixesP);
             if (refit.evaluation.Ok()) SearchAround(problem.form.To(refit.x, fitted), rounding, boundKm, best);

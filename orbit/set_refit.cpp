@@ -173,29 +173,28 @@ SetRefit NotRefitted(const std::string& why) {
     return summary;
 }
 
-SetRefit RefitShiftedLines(const ShiftedLines& lines, std::int64_t shiftSeconds, NearEarthDistance nearEarth) {
-    const std::optional<bool> deepSpace = IsDeepSpaceLine2(lines.originalLine2);
+SetRefit RefitShiftedLines(const TleLines& original, std::span<char> line1, std::span<char> line2,
+                           std::int64_t shiftSeconds, NearEarthDistance nearEarth) {
+    const std::optional<bool> deepSpace = IsDeepSpaceLine2(original.line2);
     if (deepSpace == false && nearEarth == NearEarthDistance::Skip) return {};
-    const std::optional<MeanElements> original = ReadTleLines(lines.originalLine1, lines.originalLine2);
-    const std::optional<MeanElements> shifted = ReadTleLines(std::string_view(lines.line1, lines.line1Length),
-                                                             std::string_view(lines.line2, lines.line2Length));
+    const std::optional<MeanElements> read = ReadTleLines(original.line1, original.line2);
+    const std::optional<MeanElements> shifted = ReadTleLines(std::string_view(line1.data(), line1.size()),
+                                                             std::string_view(line2.data(), line2.size()));
     // A near-Earth set is never refitted: an unread field only leaves its distance unknown.
-    if (!original || !shifted) return deepSpace == false ? SetRefit{} : NotRefitted(kUnreadable);
-    const RefitResult result = RefitShiftedSet(*original, *shifted, shiftSeconds, kElementSetDecimals, nearEarth);
+    if (!read || !shifted) return deepSpace == false ? SetRefit{} : NotRefitted(kUnreadable);
+    const RefitResult result = RefitShiftedSet(*read, *shifted, shiftSeconds, kElementSetDecimals, nearEarth);
     if (result.outcome == RefitOutcome::Refitted) {
-        WriteLine2Fields(lines.line2, lines.line2Length, result.fields);
-        if (result.bstarRescaled) WriteBstarField(lines.line1, lines.line1Length, result.fields);
+        WriteLine2Fields(line2.data(), line2.size(), result.fields);
+        if (result.bstarRescaled) WriteBstarField(line1.data(), line1.size(), result.fields);
     }
     return SummarizeRefit(result);
 }
 
 std::optional<RefittedSet> RefitElementSet(std::string_view line1, std::string_view line2, std::int64_t shiftSeconds) {
     RefittedSet set{std::string(line1), std::string(line2), {}};
-    const SetShift shift = ShiftElementSet({set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                                           TimeChange::Of(shiftSeconds), FieldReading::Strict);
+    const SetShift shift = ShiftElementSet(set.line1, set.line2, TimeChange::Of(shiftSeconds), FieldReading::Strict);
     if (shift.refusedField) return std::nullopt;
-    set.refit = RefitShiftedLines({line1, line2, set.line1.data(), set.line1.size(), set.line2.data(), set.line2.size()},
-                                  shift.shiftSeconds, NearEarthDistance::Skip);
+    set.refit = RefitShiftedLines({line1, line2}, set.line1, set.line2, shift.shiftSeconds, NearEarthDistance::Skip);
     return set;
 }
 

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/tle_layout.h"
 #include "orbit/refit.h"
 
 namespace velmora::orbit {
@@ -48,21 +50,14 @@ SetRefit SummarizeRefit(const RefitResult& result);
 // A set that is not even tried, with the reason ("it has no MEAN_MOTION").
 SetRefit NotRefitted(const std::string& why);
 
-// An element set as the plain shift has written it, beside the set as read. Both lines
-// without their line ends; rewritten where refitted.
-struct ShiftedLines {
-    std::string_view originalLine1, originalLine2;
-    char* line1;
-    std::size_t line1Length;
-    char* line2;
-    std::size_t line2Length;
-};
-
 // Refits the set when it is deep space, and writes the fitted fields into its lines. A
 // near-Earth set costs only the deep-space test from line 2 unless its distance is to be
 // measured. A deep-space set whose fields cannot be read keeps the plain shift, with a
 // warning.
-SetRefit RefitShiftedLines(const ShiftedLines& lines, std::int64_t shiftSeconds, NearEarthDistance nearEarth);
+// `original` is the set as read; `line1` and `line2` are its lines as the plain shift has
+// written them, without their line ends, rewritten where refitted.
+SetRefit RefitShiftedLines(const TleLines& original, std::span<char> line1, std::span<char> line2,
+                           std::int64_t shiftSeconds, NearEarthDistance nearEarth);
 
 // One element set moved by `shiftSeconds` and refitted: the whole of --refit for a set,
 // for a caller that holds its two lines (without line ends) as text, such as the form.

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Velmora need. Safe to
-# run again: it only calls apt-get when something is missing.
+# Installs the Debian packages that Velmora needs. `setup.sh run` installs what building
+# and running the two programs need; `setup.sh` alone adds what the tests, benchmarks,
+# fuzzer and packages need. Safe to run again: it only calls apt-get when something is
+# missing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev             # the desktop program's toolkit
   libgtk-3-dev                # the toolkit's own menu shortcuts, which the main window takes off
   nlohmann-json3-dev          # velmora-cli's --json output
   rapidjson-dev               # reading OMM JSON: a fast SAX parser that tells where each value lies
   libexpat1-dev               # reading OMM XML: a conforming parser that tells where each value lies
+  fonts-liberation            # metric-compatible stand-in for Arial, the form's font
+)
+
+test_packages=(
   python3-sgp4                # the tests read velmora-cli's OMM output with an independent reader
   python3-scipy               # the numerical judge of --refit integrates the delayed launch (tests/refit_truth.py)
   libgtest-dev libgmock-dev   # the tests
   libbenchmark-dev            # the benchmarks
-  fonts-liberation            # metric-compatible stand-in for Arial, the form's font
   xvfb xauth xdotool x11-utils x11-apps imagemagick  # the desktop tests under a virtual display
   openbox                     # the desktop tests under a window manager, as users run the program
   clang libclang-rt-dev       # the fuzzer (libFuzzer)
@@ -26,6 +31,12 @@ packages=(
   python3                     # the desktop icon as a PNG, the throughput benchmark
   emscripten nodejs           # the core built for the browser and its tests run under Node.js
 )
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

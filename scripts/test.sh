@@ -14,7 +14,7 @@ run_suite() {  # name, build folder, extra cmake arguments...
   local name=$1 folder=$2
   shift 2
   echo "=== $name ==="
-  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TESTS=ON "$@" >/dev/null
   cmake --build "$folder" -j"$jobs"
   ctest --test-dir "$folder" --output-on-failure -j"$jobs"
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/tle_checksum.h"
 #include "core/number_reading.h"
 #include "core/tle_layout.h"
@@ -47,7 +46,7 @@ private:
 std::vector<std::string> Walk(TextSource& source) {
     std::vector<std::string> found;
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     for (CatalogReader::Step step; (step = reader.Next(set)) != CatalogReader::Step::End;) {
         if (step == CatalogReader::Step::Problem) {
             found.push_back("problem at " + std::to_string(reader.ProblemLine()));
@@ -55,9 +54,9 @@ std::vector<std::string> Walk(TextSource& source) {
             found.push_back("blank[" + std::string(reader.BlankLine()) + "]");
         } else {
             found.push_back("set at " + std::to_string(set.firstLine) + " title[" + std::string(set.title) +
-                            "] line1[" + std::string(set.line1.substr(0, 2)) + "..." +
-                            std::to_string(set.line1.size()) + std::string(set.line1End) + "] line2[" +
-                            std::to_string(set.line2.size()) + "] end[" + std::string(set.line2End) + "]");
+                            "] line1[" + std::string(set.lines.line1.substr(0, 2)) + "..." +
+                            std::to_string(set.lines.line1.size()) + std::string(set.line1End) + "] line2[" +
+                            std::to_string(set.lines.line2.size()) + "] end[" + std::string(set.line2End) + "]");
         }
     }
     return found;
@@ -189,7 +188,7 @@ TEST(Checksum, FixRewritesColumn69OfBothLinesOnly) {
 // The conversion of the form on one set, as the desktop converts it when loaded alone;
 // a set without a title gets an empty title line, so that its lines land where the
 // split looks. The form cuts line 2 after column 69: the catalog keeps the rest.
-std::string ConvertedByTheForm(const CatalogSet& set, std::int64_t seconds, bool fixChecksums) {
+std::string ConvertedByTheForm(const TleSet& set, std::int64_t seconds, bool fixChecksums) {
     ConversionState state;
     SilentForm form;
     state.m_strOriginalTle = (set.title.empty() ? "\n" : "") + std::string(set.Text());
@@ -198,7 +197,8 @@ std::string ConvertedByTheForm(const CatalogSet& set, std::int64_t seconds, bool
     ConvertTle(state, form);
     if (fixChecksums) FixChecksums(state.m_strModifiedTle, state.m_strOriginalTle);
     const std::string_view adjusted = std::string_view(state.m_strModifiedTle).substr(set.title.empty() ? 1 : 0);
-    return std::string(adjusted) + std::string(set.line2.substr(std::min(set.line2.size(), kLine2PieceLength)));
+    const std::string_view line2 = set.lines.line2;
+    return std::string(adjusted) + std::string(line2.substr(std::min(line2.size(), kLine2PieceLength)));
 }
 
 // Fields as real catalogs have them, and now and then as no catalog should.
@@ -246,7 +246,7 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
 
         StringSource source(text);
         CatalogReader reader(source);
-        CatalogSet set;
+        TleSet set;
         if (reader.Next(set) != CatalogReader::Step::Set) {
             EXPECT_TRUE(IsColumnCountProblem(reader.ProblemMessage())) << reader.ProblemMessage() << "\n" << text;
             continue;
@@ -259,7 +259,7 @@ TEST(CatalogRoute, GivesTheBytesOfTheFormsConversionForEverySetItAccepts) {
             double value = 0;
             if (!ReadPlainDecimalField(shift.refusedText, value)) continue;
             const std::string_view field = shift.refusedField;
-            const std::string_view year = set.line1.substr(18, 2);
+            const std::string_view year = set.lines.line1.substr(18, 2);
             const bool twoDigits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
                                    std::isdigit(static_cast<unsigned char>(year[1]));
             if (field == "year") {
@@ -301,7 +301,7 @@ TEST(CatalogRoute, RefusesFieldsThatAreNoPlainDecimal) {
         const std::string text = Line1(c.year, c.epoch) + "\n" + Line2(c.raan);
         StringSource source(text);
         CatalogReader reader(source);
-        CatalogSet set;
+        TleSet set;
         ASSERT_EQ(reader.Next(set), CatalogReader::Step::Set);
         std::string adjusted(text.size(), '\0');
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(60), false, adjusted.data());

@@ -13,7 +13,7 @@
 
 #include "cli_runner.h"
 #include "core/tle_checksum.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 #include "omm_fixtures.h"
 #include "orbit_refit_cases.h"
 
@@ -212,7 +212,7 @@ TEST_F(RefitTest, ADragTermRescaledIsWrittenInLine1AndInTheRecord) {
         for (auto& [name, value] : record) {
             if (name == "BSTAR") value = notation.bstar;
         }
-        const std::string message = testing::MessageOf(omm::OmmForm::Kvn, {record});
+        const std::string message = testing::MessageOf(omm::OmmFormat::Kvn, {record});
         const CliRun moved = Cli("--refit --json --hours 3 -", message);
         ASSERT_EQ(moved.status, 0) << moved.err;
         const auto result = nlohmann::json::parse(moved.out);
@@ -227,7 +227,7 @@ TEST_F(RefitTest, ADragTermRescaledIsWrittenInLine1AndInTheRecord) {
     for (const auto& field : kNotationRecord) {
         if (field.first != "BSTAR") bare.push_back(field);
     }
-    const CliRun bareRun = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Kvn, {bare}));
+    const CliRun bareRun = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmFormat::Kvn, {bare}));
     ASSERT_EQ(bareRun.status, 0) << bareRun.err;
     const auto bareReport = nlohmann::json::parse(bareRun.out);
     EXPECT_EQ(bareReport["records"][0]["bstarRescaled"], true);
@@ -334,8 +334,8 @@ const OmmFields kSpaceStationMoved =
 // (".0001987" stays without its 0), its element-set lines carry the same values, and
 // every other byte is the plain shift's; from a file, a pipe or into OUT alike.
 TEST_F(RefitTest, EachMessageFormHasItsDeepSpaceRecordsRefittedInPlace) {
-    for (const omm::OmmForm form : testing::kAllForms) {
-        SCOPED_TRACE(omm::FormName(form));
+    for (const omm::OmmFormat form : testing::kAllForms) {
+        SCOPED_TRACE(omm::FormatName(form));
         const std::string message = testing::MessageOf(form, {kGeostationary, kSpaceStation});
         const std::string refitted = testing::MessageOf(form, {kGeostationaryRefitted, kSpaceStationMoved});
         const CliRun run = Cli("--refit --hours 3 -", message);
@@ -348,7 +348,7 @@ TEST_F(RefitTest, EachMessageFormHasItsDeepSpaceRecordsRefittedInPlace) {
         EXPECT_EQ(ReadBytes(out), refitted);
     }
 
-    const CliRun json = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Json, {kGeostationary, kSpaceStation}));
+    const CliRun json = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmFormat::Json, {kGeostationary, kSpaceStation}));
     ASSERT_EQ(json.status, 0) << json.err;
     const auto report = nlohmann::json::parse(json.out);
     EXPECT_EQ(report["records"][0]["refitted"], true);
@@ -372,7 +372,7 @@ TEST_F(RefitTest, ARecordsDecimalsAreKept) {
             if (name == finer) value = text;
         }
     }
-    const CliRun run = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmForm::Json, {fine}));
+    const CliRun run = Cli("--refit --json --hours 3 -", testing::MessageOf(omm::OmmFormat::Json, {fine}));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["records"][0]["refitted"], true);
@@ -407,27 +407,27 @@ TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
     };
     const struct {
         const char* name;
-        omm::OmmForm form;
+        omm::OmmFormat form;
         OmmFields record;
         int status;
         std::string message;
     } kCases[] = {
-        {"no MEAN_MOTION", omm::OmmForm::Kvn, with("MEAN_MOTION", ""), 0,
+        {"no MEAN_MOTION", omm::OmmFormat::Kvn, with("MEAN_MOTION", ""), 0,
          "velmora-cli: warning: standard input: record 1 (line 1, OBJECT_NAME GEO, NORAD_CAT_ID 55841): not refitted, "
          "the plain shift is kept: it has no MEAN_MOTION\n"},
-        {"an epoch after 2056", omm::OmmForm::Xml, with("EPOCH", "2057-01-01T00:00:00.0"), 0,
+        {"an epoch after 2056", omm::OmmFormat::Xml, with("EPOCH", "2057-01-01T00:00:00.0"), 0,
          "not refitted, the plain shift is kept: its EPOCH lies outside 1957-2056, the years an element set's epoch "
          "can name\n"},
-        {"moved before 1957", omm::OmmForm::Csv, with("EPOCH", "1957-01-01T01:00:00.0"), 0,
+        {"moved before 1957", omm::OmmFormat::Csv, with("EPOCH", "1957-01-01T01:00:00.0"), 0,
          "not refitted, the plain shift is kept: its EPOCH moved, 1956-12-31T23:00:00.0, lies outside 1957-2056"},
-        {"a mean motion that is no number", omm::OmmForm::Csv, with("MEAN_MOTION", "1.0027x"), 1,
+        {"a mean motion that is no number", omm::OmmFormat::Csv, with("MEAN_MOTION", "1.0027x"), 1,
          "velmora-cli: standard input: record 1 (line 2, OBJECT_NAME GEO, NORAD_CAT_ID 55841): MEAN_MOTION '1.0027x' "
          "is not a decimal number\n"},
-        {"a drag term that is no number", omm::OmmForm::Kvn, with("BSTAR", "0.0 1/ER"), 1,
+        {"a drag term that is no number", omm::OmmFormat::Kvn, with("BSTAR", "0.0 1/ER"), 1,
          "BSTAR '0.0 1/ER' is not a decimal number\n"},
-        {"an inclination written with a reference", omm::OmmForm::Xml, with("INCLINATION", "0.05&#49;2"), 1,
+        {"an inclination written with a reference", omm::OmmFormat::Xml, with("INCLINATION", "0.05&#49;2"), 1,
          "INCLINATION is written with escapes or character references; write it out plainly\n"},
-        {"a drag term written with a reference", omm::OmmForm::Xml, with("BSTAR", "0.000&#49;"), 1,
+        {"a drag term written with a reference", omm::OmmFormat::Xml, with("BSTAR", "0.000&#49;"), 1,
          "BSTAR is written with escapes or character references; write it out plainly\n"},
     };
     for (const auto& c : kCases) {
@@ -443,7 +443,7 @@ TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
     }
 
     // Written twice, in JSON: refused with --refit only.
-    const std::string twice = testing::MessageOf(omm::OmmForm::Json, {kGeostationary});
+    const std::string twice = testing::MessageOf(omm::OmmFormat::Json, {kGeostationary});
     const std::string doubled = twice.substr(0, twice.rfind('}')) + ",\n    \"MEAN_ANOMALY\": 1.0\n  }\n]\n";
     EXPECT_EQ(Cli("--hours -2 -", doubled).status, 0);
     const CliRun refused = Cli("--refit --hours -2 -", doubled);

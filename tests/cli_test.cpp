@@ -16,7 +16,7 @@
 #include "cli_runner.h"
 #include "core/tle_checksum.h"
 #include "fault_injection_system.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 #include "omm_fixtures.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
@@ -876,8 +876,8 @@ std::vector<Route> EveryRoute() {
     std::vector<testing::OmmValues> records(60, {"2024-01-17T03:44:17.946336", "247.4627"});
     std::vector<Route> routes = {{"element sets", "", GeneratedCatalog(200)},
                                  {"--form", "--form ", GeneratedCatalog(200)}};
-    for (const omm::OmmForm form : testing::kAllForms) {
-        routes.push_back({omm::FormName(form), "", testing::MessageIn(form, records)});
+    for (const omm::OmmFormat form : testing::kAllForms) {
+        routes.push_back({omm::FormatName(form), "", testing::MessageIn(form, records)});
     }
     return routes;
 }
@@ -1104,7 +1104,7 @@ TEST_F(CliTest, AReportBesideAFailedOutputIsAbsent) {
         std::string input;  // larger than the buffers of both outputs
     } kCases[] = {
         {"element sets", GeneratedCatalog(5000)},
-        {"a message", testing::MessageIn(omm::OmmForm::Json, records)},
+        {"a message", testing::MessageIn(omm::OmmFormat::Json, records)},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

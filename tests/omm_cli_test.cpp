@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 
 #include "cli_runner.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 #include "omm_fixtures.h"
 #include "temp_folder.h"
 #include "tle_fixtures.h"
@@ -30,7 +30,7 @@ const testing::OmmValues kIss{"2024-01-17T03:44:17.946336", "247.4627"};
 const testing::OmmValues kIssMoved{"2024-01-17T05:14:17.946336", "270.0243"};
 
 TEST_F(OmmCliTest, TellsEachFormByItsContent) {
-    for (omm::OmmForm form : kAllForms) {
+    for (omm::OmmFormat form : kAllForms) {
         SCOPED_TRACE(static_cast<int>(form));
         const std::string file = folder.Write("catalog.txt", MessageIn(form, {kIss, kIss}));
         for (const std::string& source : {Quoted(file), std::string("-")}) {
@@ -50,10 +50,10 @@ TEST_F(OmmCliTest, TellsEachFormByItsContent) {
 }
 
 TEST_F(OmmCliTest, FormatOverridesTheGuess) {
-    const std::string kvn = MessageIn(omm::OmmForm::Kvn, {kIss});
-    EXPECT_EQ(Cli("--format kvn --minutes 90 -", kvn).out, MessageIn(omm::OmmForm::Kvn, {kIssMoved}));
+    const std::string kvn = MessageIn(omm::OmmFormat::Kvn, {kIss});
+    EXPECT_EQ(Cli("--format kvn --minutes 90 -", kvn).out, MessageIn(omm::OmmFormat::Kvn, {kIssMoved}));
     // Taken for an element set, its columns are moved where an element set has its fields.
-    EXPECT_NE(Cli("--format tle --minutes 90 -", kvn).out, MessageIn(omm::OmmForm::Kvn, {kIssMoved}));
+    EXPECT_NE(Cli("--format tle --minutes 90 -", kvn).out, MessageIn(omm::OmmFormat::Kvn, {kIssMoved}));
     const CliRun asJson = Cli("--format json --minutes 90 -", kvn);
     EXPECT_EQ(asJson.status, 1);
     EXPECT_THAT(asJson.err, HasSubstr("not a mean-elements message in json: line 1, column 1"));
@@ -61,7 +61,7 @@ TEST_F(OmmCliTest, FormatOverridesTheGuess) {
 }
 
 TEST_F(OmmCliTest, NowMovesEachRecordToTheInstantFromItsOwnEpoch) {
-    const std::string json = MessageIn(omm::OmmForm::Json, {kIss, {"2024-01-10T00:00:00.5", "10.0000"}});
+    const std::string json = MessageIn(omm::OmmFormat::Json, {kIss, {"2024-01-10T00:00:00.5", "10.0000"}});
     const CliRun run = Cli("--now 2024-02-01T00:00:00Z --json -", json);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto report = nlohmann::json::parse(run.out);
@@ -77,17 +77,17 @@ TEST_F(OmmCliTest, NowMovesEachRecordToTheInstantFromItsOwnEpoch) {
 }
 
 TEST_F(OmmCliTest, FromToAndOutputFile) {
-    const std::string csv = MessageIn(omm::OmmForm::Csv, {kIss});
+    const std::string csv = MessageIn(omm::OmmFormat::Csv, {kIss});
     const std::string out = folder.Path("moved.csv");
     const CliRun run =
         Cli("--from 2024-03-01T10:00:00Z --to 2024-03-01T11:30:00Z -o " + Quoted(out) + " -", csv);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadBytes(out), MessageIn(omm::OmmForm::Csv, {kIssMoved}));
+    EXPECT_EQ(ReadBytes(out), MessageIn(omm::OmmFormat::Csv, {kIssMoved}));
 }
 
 TEST_F(OmmCliTest, ARefusedRecordWritesNothing) {
-    const std::string xml = MessageIn(omm::OmmForm::Xml, {kIss, {"2024-13-01T00:00:00", "1.0", "BAD", "7"}});
+    const std::string xml = MessageIn(omm::OmmFormat::Xml, {kIss, {"2024-13-01T00:00:00", "1.0", "BAD", "7"}});
     const std::string out = folder.Write("out.xml", "previous");
     const CliRun run = Cli("--hours 1 -o " + Quoted(out) + " -", xml);
     EXPECT_EQ(run.status, 1);
@@ -109,7 +109,7 @@ TEST_F(OmmCliTest, ManyRefusedRecordsAreNamedWithTheirLinesThenCounted) {
     constexpr int kRecords = 4000;
     std::vector<testing::OmmValues> records;
     for (int i = 0; i < kRecords; ++i) records.push_back({"2024-13-01T00:00:00", "1.0", "SAT", std::to_string(i)});
-    const std::string json = MessageIn(omm::OmmForm::Json, records);
+    const std::string json = MessageIn(omm::OmmFormat::Json, records);
     const auto lineOfRecord = [&json](int number) {  // the line of the record's opening brace
         std::size_t brace = 0;
         for (int i = 0; i < number; ++i) brace = json.find('{', brace + 1);
@@ -128,13 +128,13 @@ TEST_F(OmmCliTest, ManyRefusedRecordsAreNamedWithTheirLinesThenCounted) {
 // A message larger than the first block read from a pipe arrives whole.
 TEST_F(OmmCliTest, ALargeMessageFromAPipeMovesAsFromAFile) {
     std::vector<testing::OmmValues> records(5000, kIss);  // about 2.5 MiB of JSON
-    const std::string json = MessageIn(omm::OmmForm::Json, records);
+    const std::string json = MessageIn(omm::OmmFormat::Json, records);
     ASSERT_GT(json.size(), std::size_t{1} << 21);
     const CliRun piped = Cli("--hours 1 --minutes 30 -", json, true);
     const CliRun redirected = Cli("--hours 1 --minutes 30 -", json, false);
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, redirected.out);
-    EXPECT_EQ(piped.out, MessageIn(omm::OmmForm::Json, std::vector<testing::OmmValues>(5000, kIssMoved)));
+    EXPECT_EQ(piped.out, MessageIn(omm::OmmFormat::Json, std::vector<testing::OmmValues>(5000, kIssMoved)));
 }
 
 // A message in a file is read from wherever standard input stands in it (here past a
@@ -151,9 +151,9 @@ TEST_F(OmmCliTest, AMessageIsReadFromWhereStandardInputStands) {
         {"past the first page, ending a page", kPage + 100, 3 * kPage},
         {"past the first page", kPage + 100, 3 * kPage - 1},
     };
-    for (omm::OmmForm form : {omm::OmmForm::Json, omm::OmmForm::Xml}) {
+    for (omm::OmmFormat form : {omm::OmmFormat::Json, omm::OmmFormat::Xml}) {
         for (const auto& c : kCases) {
-            SCOPED_TRACE(std::string(c.name) + " in " + omm::FormName(form));
+            SCOPED_TRACE(std::string(c.name) + " in " + omm::FormatName(form));
             const std::string message = MessageIn(form, {kIss});
             const std::string moved = MessageIn(form, {kIssMoved});
             // Blanks after the message fill the file to its size; they are part of the text.
@@ -192,7 +192,7 @@ TEST_F(RealWorldInputTest, EachIsToldAndMovedInPlace) {
     } kCases[] = {
         {"CSV headed by CCSDS_OMM_VERS", csvHeader + "\r\n" + csvRow + "\r\n", {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
         {"the same with CR line ends", csvHeader + "\r" + csvRow + "\r", {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
-        {"KVN opened by a COMMENT", "COMMENT made by hand\n" + MessageIn(omm::OmmForm::Kvn, {kIss}),
+        {"KVN opened by a COMMENT", "COMMENT made by hand\n" + MessageIn(omm::OmmFormat::Kvn, {kIss}),
          {{epoch, kIssMoved.epoch}, {raan, kIssMoved.raan}}},
         {"KVN with CR line ends", "CCSDS_OMM_VERS = 2.0\rOBJECT_NAME = ISS\rEPOCH = " + epoch + "\rRA_OF_ASC_NODE = " +
                                       raan + " [deg]\r",
@@ -226,7 +226,7 @@ TEST_F(RealWorldInputTest, TheFormKeepsAByteOrderMarkInItsTitle) {
 // XML that is not well formed, or holds records where the reader does not look, is
 // refused whole: never a part moved with success.
 TEST_F(RealWorldInputTest, XmlThatIsNotUnderstoodWritesNothing) {
-    const std::string message = MessageIn(omm::OmmForm::Xml, {kIss});
+    const std::string message = MessageIn(omm::OmmFormat::Xml, {kIss});
     const std::string omm = message.substr(message.find("<omm "), message.find("</ndm>") - message.find("<omm "));
     const struct {
         const char* name;

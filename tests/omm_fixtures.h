@@ -87,18 +87,18 @@ inline std::string KvnMessage(const std::vector<OmmValues>& records) {
     return text;
 }
 
-inline std::string MessageIn(omm::OmmForm form, const std::vector<OmmValues>& records) {
+inline std::string MessageIn(omm::OmmFormat form, const std::vector<OmmValues>& records) {
     switch (form) {
-        case omm::OmmForm::Json: return JsonMessage(records);
-        case omm::OmmForm::Csv: return CsvMessage(records);
-        case omm::OmmForm::Xml: return XmlMessage(records);
-        case omm::OmmForm::Kvn: return KvnMessage(records);
+        case omm::OmmFormat::Json: return JsonMessage(records);
+        case omm::OmmFormat::Csv: return CsvMessage(records);
+        case omm::OmmFormat::Xml: return XmlMessage(records);
+        case omm::OmmFormat::Kvn: return KvnMessage(records);
     }
     return "";
 }
 
-inline const omm::OmmForm kAllForms[] = {omm::OmmForm::Json, omm::OmmForm::Csv, omm::OmmForm::Xml,
-                                         omm::OmmForm::Kvn};
+inline const omm::OmmFormat kAllForms[] = {omm::OmmFormat::Json, omm::OmmFormat::Csv, omm::OmmFormat::Xml,
+                                         omm::OmmFormat::Kvn};
 
 // A record as its fields in the order they are written, for messages of any content.
 using OmmFields = std::vector<std::pair<std::string, std::string>>;
@@ -118,7 +118,7 @@ inline std::string JsonValue(const std::string& value) {
 // The records in the form: JSON numbers where a value is one, CSV under a header of the
 // first record's names, XML with the metadata, the mean elements and the rest each in its
 // block, KVN with the angles' units.
-inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& records) {
+inline std::string MessageOf(omm::OmmFormat form, const std::vector<OmmFields>& records) {
     const auto isMetadata = [](const std::string& name) { return name == "OBJECT_NAME" || name == "OBJECT_ID"; };
     const auto isMeanElement = [](const std::string& name) {
         for (const char* mean : {"EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
@@ -129,7 +129,7 @@ inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& re
     };
     std::string text;
     switch (form) {
-        case omm::OmmForm::Json:
+        case omm::OmmFormat::Json:
             for (const OmmFields& record : records) {
                 text += text.empty() ? "[\n  {" : ",\n  {";
                 for (std::size_t i = 0; i < record.size(); ++i) {
@@ -138,7 +138,7 @@ inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& re
                 text += "\n  }";
             }
             return text + "\n]\n";
-        case omm::OmmForm::Csv:
+        case omm::OmmFormat::Csv:
             for (std::size_t i = 0; i < records.front().size(); ++i) text += (i ? "," : "") + records.front()[i].first;
             text += "\r\n";
             for (const OmmFields& record : records) {
@@ -146,7 +146,7 @@ inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& re
                 text += "\r\n";
             }
             return text;
-        case omm::OmmForm::Xml: {
+        case omm::OmmFormat::Xml: {
             text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ndm>\n";
             for (const OmmFields& record : records) {
                 std::string blocks[3];
@@ -159,7 +159,7 @@ inline std::string MessageOf(omm::OmmForm form, const std::vector<OmmFields>& re
             }
             return text + "</ndm>\n";
         }
-        case omm::OmmForm::Kvn:
+        case omm::OmmFormat::Kvn:
             for (const OmmFields& record : records) {
                 text += "CCSDS_OMM_VERS = 2.0\n";
                 for (const auto& [name, value] : record) {

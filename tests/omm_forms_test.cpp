@@ -9,10 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/catalog.h"
-#include "core/catalog_conversion.h"
 #include "core/tle_layout.h"
 #include "omm/document_shift.h"
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 #include "omm_fixtures.h"
 #include "tle_fixtures.h"
 
@@ -25,7 +24,7 @@ using testing::MessageIn;
 using testing::OmmValues;
 
 // The whole text moved, or the problems joined.
-std::string Moved(OmmForm form, const std::string& text, std::int64_t seconds) {
+std::string Moved(OmmFormat form, const std::string& text, std::int64_t seconds) {
     ShiftPlan plan;
     plan.shiftSeconds = seconds;
     std::string moved = text;
@@ -46,7 +45,7 @@ TleFields MovedAsTle(const std::string& year, const std::string& epoch, const st
     const std::string text = testing::Line1(year, epoch) + "\n" + testing::Line2(raan);
     StringSource source(text);
     CatalogReader reader(source);
-    CatalogSet set;
+    TleSet set;
     reader.Next(set);
     std::string out(set.Text().size(), '\0');
     AdjustCatalogSet(set, TimeChange::Of(seconds), false, out.data());
@@ -89,7 +88,7 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
         const TleFields tle = MovedAsTle(c.year, c.epochField, c.raanField, c.seconds);
         std::string raanRead = c.raanField;
         raanRead.erase(0, raanRead.find_first_not_of(' '));
-        for (OmmForm form : kAllForms) {
+        for (OmmFormat form : kAllForms) {
             SCOPED_TRACE(std::string(c.epoch) + " + " + std::to_string(c.seconds) + " s as " +
                          std::to_string(static_cast<int>(form)));
             const std::string moved = Moved(form, MessageIn(form, {{c.epoch, raanRead}}), c.seconds);
@@ -122,7 +121,7 @@ TEST(OmmFormsTest, ALongRaanIsTurnedExactly) {
         {"0.0000", -1, "359.9958"},
     };
     for (const auto& c : kCases) {
-        for (OmmForm form : kAllForms) {
+        for (OmmFormat form : kAllForms) {
             SCOPED_TRACE(std::string(c.raan) + " in form " + std::to_string(static_cast<int>(form)));
             const std::string moved =
                 Moved(form, MessageIn(form, {{"2024-01-17T00:00:00.000000", c.raan}}), c.seconds);
@@ -145,7 +144,7 @@ TEST(OmmFormsTest, EveryRecordMovesAndTheTleLinesWithIt) {
         "\"TLE_LINE0\":\"0 A\",\"TLE_LINE1\":\"" + testing::Line1("08", "123.51928902") + "\",\"TLE_LINE2\":\"" +
         testing::Line2("270.0243") + "\"},\n{\"OBJECT_NAME\":\"B\",\"RA_OF_ASC_NODE\":270.0243,"
         "\"EPOCH\":\"2008-05-02T12:27:46Z\"}]";
-    EXPECT_EQ(Moved(OmmForm::Json, json, 5400), expected);
+    EXPECT_EQ(Moved(OmmFormat::Json, json, 5400), expected);
 }
 
 TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
@@ -153,26 +152,26 @@ TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
     const std::string kEpoch = "2024-01-17T03:44:17.946336Z", kMovedEpoch = "2024-01-17T05:14:17.946336Z";
     const std::string kRaan = "247.4627", kMovedRaan = "270.0243";
     const struct {
-        OmmForm form;
+        OmmFormat form;
         std::string text;
     } kCases[] = {
-        {OmmForm::Json,
+        {OmmFormat::Json,
          "\xEF\xBB\xBF{ \"COMMENT\":\"x\" , \"EPOCH\" :\t\"" + kEpoch + "\",\r\n  \"RA_OF_ASC_NODE\":\"" + kRaan +
              "\", \"EXTRA\": {\"EPOCH\": \"stays\", \"RA_OF_ASC_NODE\": 1},\r\n \"OBJECT_NAME\": \"\\u03A9 \xCE\xA9\", "
              "\"NORAD_CAT_ID\":\"25544\", \"MEAN_MOTION\": \"15.5\" }\r\n"},
-        {OmmForm::Csv, "\"OBJECT_NAME\",EXTRA,\"EPOCH\",RA_OF_ASC_NODE\r\n\"SAT, \"\"ONE\"\"\",,\"" + kEpoch + "\", " +
+        {OmmFormat::Csv, "\"OBJECT_NAME\",EXTRA,\"EPOCH\",RA_OF_ASC_NODE\r\n\"SAT, \"\"ONE\"\"\",,\"" + kEpoch + "\", " +
                            kRaan + "\r\n"},
-        {OmmForm::Xml, "<?xml version=\"1.0\"?>\r\n<!-- a comment with <EPOCH>1999-01-01T00:00:00</EPOCH> -->\r\n"
+        {OmmFormat::Xml, "<?xml version=\"1.0\"?>\r\n<!-- a comment with <EPOCH>1999-01-01T00:00:00</EPOCH> -->\r\n"
                        "<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\"><body><segment><metadata>"
                        "<OBJECT_NAME><![CDATA[A & B]]></OBJECT_NAME></metadata><data><meanElements>\r\n"
                        "  <EPOCH>\r\n    " + kEpoch + "\r\n  </EPOCH> <!-- kept -->\r\n"
                        "  <RA_OF_ASC_NODE units=\"deg\">" + kRaan + "</RA_OF_ASC_NODE>\r\n"
                        "</meanElements><userDefinedParameters><USER_DEFINED parameter=\"X\">1</USER_DEFINED>"
                        "</userDefinedParameters></data></segment></body></omm>"},
-        {OmmForm::Kvn, "COMMENT leading comment\r\n  CCSDS_OMM_VERS   =   2.0\r\nCOMMENT EPOCH = 1999\r\n"
+        {OmmFormat::Kvn, "COMMENT leading comment\r\n  CCSDS_OMM_VERS   =   2.0\r\nCOMMENT EPOCH = 1999\r\n"
                        "OBJECT_NAME = A B\r\nEPOCH\t=\t" + kEpoch + "\r\nRA_OF_ASC_NODE = " + kRaan +
                        "   [deg]  \r\nUSER_DEFINED_X = 1\r\n"},
-        {OmmForm::Kvn, "COMMENT CR line ends\rCCSDS_OMM_VERS = 2.0\rEPOCH = " + kEpoch + "\rRA_OF_ASC_NODE = " + kRaan +
+        {OmmFormat::Kvn, "COMMENT CR line ends\rCCSDS_OMM_VERS = 2.0\rEPOCH = " + kEpoch + "\rRA_OF_ASC_NODE = " + kRaan +
                            " [deg]\r\rMEAN_MOTION = 15.5\r"},
     };
     for (const auto& c : kCases) {
@@ -186,37 +185,37 @@ TEST(OmmFormsTest, BytesOutsideTheValuesStay) {
 
 TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
     const struct {
-        OmmForm form;
+        OmmFormat form;
         std::string text;
         const char* message;
     } kCases[] = {
-        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\",\n \"RA_OF_ASC_NODE\": 1.0,}]", "line 2, column 24: Missing a name"},
-        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\"", "line 1"},
-        {OmmForm::Json, "[{\"EPOCH\": \"2024\xFF\"}]", "encoding"},
-        {OmmForm::Json, "[{\"EPOCH\": \"x\"}] [", "root"},
-        {OmmForm::Json, "[{\"EPOCH\": \"x\"}, 3]", "element 2 of the array is not an object"},
-        {OmmForm::Json, "[]", "no mean-elements record"},
-        {OmmForm::Json, std::string("[{\"EPOCH\": \"x\"}]\0garbage", 25), "zero byte"},
-        {OmmForm::Json, "\"EPOCH\"", "neither an object nor an array"},
-        {OmmForm::Json, "[{\"EPOCH\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
+        {OmmFormat::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\",\n \"RA_OF_ASC_NODE\": 1.0,}]", "line 2, column 24: Missing a name"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\"", "line 1"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"2024\xFF\"}]", "encoding"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"x\"}] [", "root"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"x\"}, 3]", "element 2 of the array is not an object"},
+        {OmmFormat::Json, "[]", "no mean-elements record"},
+        {OmmFormat::Json, std::string("[{\"EPOCH\": \"x\"}]\0garbage", 25), "zero byte"},
+        {OmmFormat::Json, "\"EPOCH\"", "neither an object nor an array"},
+        {OmmFormat::Json, "[{\"EPOCH\": " + std::string(100000, '[') + std::string(100000, ']') + "}]",
          "nested more than 256 deep"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024-01-01T00:00:00\r\n", "line 2, column 1: a row of 1 fields"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024-01-01T00:00:00,1\r\n", "without its closing quote"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024\"01,1\r\n", "a quote inside a field"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024\"x,1\r\n", "after the closing quote"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE\r\n", "no mean-elements record"},
-        {OmmForm::Xml, "<omm><body><segment></body></omm>", "line 1"},
-        {OmmForm::Xml, "<foo><omm/></foo>", "root element is <foo>"},
-        {OmmForm::Xml, "<ndm></ndm>", "no mean-elements record"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH 2024-01-01T00:00:00\n", "line 2, column 1: not a line"},
-        {OmmForm::Kvn, "OBJECT_NAME = X\nCCSDS_OMM_VERS = 2.0\n", "before the first CCSDS_OMM_VERS"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 deg\n", "units in brackets"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [rad]\n",
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024-01-01T00:00:00\r\n", "line 2, column 1: a row of 1 fields"},
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024-01-01T00:00:00,1\r\n", "without its closing quote"},
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE\r\n2024\"01,1\r\n", "a quote inside a field"},
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE\r\n\"2024\"x,1\r\n", "after the closing quote"},
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE\r\n", "no mean-elements record"},
+        {OmmFormat::Xml, "<omm><body><segment></body></omm>", "line 1"},
+        {OmmFormat::Xml, "<foo><omm/></foo>", "root element is <foo>"},
+        {OmmFormat::Xml, "<ndm></ndm>", "no mean-elements record"},
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH 2024-01-01T00:00:00\n", "line 2, column 1: not a line"},
+        {OmmFormat::Kvn, "OBJECT_NAME = X\nCCSDS_OMM_VERS = 2.0\n", "before the first CCSDS_OMM_VERS"},
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 deg\n", "units in brackets"},
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [rad]\n",
          "line 2, column 23: RA_OF_ASC_NODE is read in [deg], not in '[rad]'"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [degrees]\n", "not in '[degrees]'"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00 [s]\n",
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nRA_OF_ASC_NODE = 10.0 [degrees]\n", "not in '[degrees]'"},
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00 [s]\n",
          "EPOCH is read in UTC, without units, not in '[s]'"},
-        {OmmForm::Xml, "<omm><body><segment><data><meanElements><RA_OF_ASC_NODE units=\"rad\">1.0"
+        {OmmFormat::Xml, "<omm><body><segment><data><meanElements><RA_OF_ASC_NODE units=\"rad\">1.0"
                        "</RA_OF_ASC_NODE></meanElements></data></segment></body></omm>",
          "line 1, column 42: RA_OF_ASC_NODE is read in deg, not in units 'rad'"},
     };
@@ -243,7 +242,7 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
         {{"9999-12-31T23:00:00", "247.4627", "SAT B", "99999"}, "leaves the years 0000-9999"},
     };
     for (const auto& c : kCases) {
-        for (OmmForm form : kAllForms) {
+        for (OmmFormat form : kAllForms) {
             SCOPED_TRACE(c.message + std::string(" in form ") + std::to_string(static_cast<int>(form)));
             const std::string moved = Moved(form, MessageIn(form, {good, c.bad}), 7200);
             EXPECT_THAT(moved, HasSubstr("refused: record 2 (line "));
@@ -253,31 +252,31 @@ TEST(OmmFormsTest, UnusableRecordsAreNamedAndNothingIsMoved) {
         }
     }
     const struct {
-        OmmForm form;
+        OmmFormat form;
         std::string text;
         const char* message;
     } kFormCases[] = {
-        {OmmForm::Json, "[{\"RA_OF_ASC_NODE\": 1}]", "record 1 (line 1): has no EPOCH"},
-        {OmmForm::Json, "{\"EPOCH\": \"2024-01-01T00:00:00\"}", "has no RA_OF_ASC_NODE"},
-        {OmmForm::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "record 1 (line 2): has no RA_OF_ASC_NODE"},
-        {OmmForm::Csv, "RA_OF_ASC_NODE,INCLINATION\r\n1,51\r\n", "record 1 (line 2): has no EPOCH"},
-        {OmmForm::Json, "[{\"EPOCH\": \"\\u0032024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
+        {OmmFormat::Json, "[{\"RA_OF_ASC_NODE\": 1}]", "record 1 (line 1): has no EPOCH"},
+        {OmmFormat::Json, "{\"EPOCH\": \"2024-01-01T00:00:00\"}", "has no RA_OF_ASC_NODE"},
+        {OmmFormat::Csv, "EPOCH,INCLINATION\r\n2024-01-01T00:00:00,51\r\n", "record 1 (line 2): has no RA_OF_ASC_NODE"},
+        {OmmFormat::Csv, "RA_OF_ASC_NODE,INCLINATION\r\n1,51\r\n", "record 1 (line 2): has no EPOCH"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"\\u0032024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
         // The bytes before the closing quote equal the value; the escape before them shows.
-        {OmmForm::Json, "[{\"EPOCH\": \"\\\"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
-        {OmmForm::Json, "[{\"EPOCH\": null, \"RA_OF_ASC_NODE\": 1}]", "EPOCH is neither a text nor a number"},
-        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"EPOCH\": \"2024-01-01T00:00:00\"}]", "twice"},
-        {OmmForm::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1, \"TLE_LINE1\": \"1 2\"}]",
+        {OmmFormat::Json, "[{\"EPOCH\": \"\\\"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1}]", "escapes"},
+        {OmmFormat::Json, "[{\"EPOCH\": null, \"RA_OF_ASC_NODE\": 1}]", "EPOCH is neither a text nor a number"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"EPOCH\": \"2024-01-01T00:00:00\"}]", "twice"},
+        {OmmFormat::Json, "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1, \"TLE_LINE1\": \"1 2\"}]",
          "TLE_LINE1 without TLE_LINE2"},
-        {OmmForm::Json,
+        {OmmFormat::Json,
          "[{\"EPOCH\": \"2024-01-01T00:00:00\", \"RA_OF_ASC_NODE\": 1, \"TLE_LINE1\": \"1 2\", \"TLE_LINE2\": \"2\"}]",
          "are not line 1"},
-        {OmmForm::Xml, "<omm><body><segment><data><meanElements><EPOCH>&#50;024-01-01T00:00:00</EPOCH>"
+        {OmmFormat::Xml, "<omm><body><segment><data><meanElements><EPOCH>&#50;024-01-01T00:00:00</EPOCH>"
                        "<RA_OF_ASC_NODE>1</RA_OF_ASC_NODE></meanElements></data></segment></body></omm>", "escapes"},
-        {OmmForm::Xml, "<omm><body><segment><data><meanElements><EPOCH>2024-01-01T00:00:00</EPOCH>"
+        {OmmFormat::Xml, "<omm><body><segment><data><meanElements><EPOCH>2024-01-01T00:00:00</EPOCH>"
                        "</meanElements></data></segment></body></omm>", "has no RA_OF_ASC_NODE"},
-        {OmmForm::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00\nCCSDS_OMM_VERS = 2.0\n",
+        {OmmFormat::Kvn, "CCSDS_OMM_VERS = 2.0\nEPOCH = 2024-01-01T00:00:00\nCCSDS_OMM_VERS = 2.0\n",
          "record 1 (line 1): has no RA_OF_ASC_NODE\nrecord 2 (line 3): has no EPOCH"},
-        {OmmForm::Csv, "EPOCH,RA_OF_ASC_NODE,EPOCH\r\n2024-01-01T00:00:00,1,2024-01-01T00:00:00\r\n", "twice"},
+        {OmmFormat::Csv, "EPOCH,RA_OF_ASC_NODE,EPOCH\r\n2024-01-01T00:00:00,1,2024-01-01T00:00:00\r\n", "twice"},
     };
     for (const auto& c : kFormCases) {
         SCOPED_TRACE(c.text);
@@ -291,7 +290,7 @@ const std::string kVersionFirstCsvHeader =
     "MEAN_ELEMENT_THEORY,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER";
 
 constexpr char kElementSet[] = "an element set";
-std::string NameOf(std::optional<OmmForm> form) { return form ? FormName(*form) : kElementSet; }
+std::string NameOf(std::optional<OmmFormat> form) { return form ? FormatName(*form) : kElementSet; }
 
 TEST(OmmFormsTest, TheFormIsToldByTheFirstLines) {
     const std::string set = testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\n";
@@ -322,12 +321,12 @@ TEST(OmmFormsTest, TheFormIsToldByTheFirstLines) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(NameOf(DetectOmmForm(c.start)), c.form);
-        // Read ahead as far as CanTellForm asks, the input gives the same answer.
+        EXPECT_EQ(NameOf(DetectOmmFormat(c.start)), c.form);
+        // Read ahead as far as CanTellFormat asks, the input gives the same answer.
         for (std::size_t length = 0; length < c.start.size(); ++length) {
             const std::string_view prefix = std::string_view(c.start).substr(0, length);
-            if (CanTellForm(prefix)) {
-                EXPECT_EQ(NameOf(DetectOmmForm(prefix)), c.form) << "told from " << length << " bytes";
+            if (CanTellFormat(prefix)) {
+                EXPECT_EQ(NameOf(DetectOmmFormat(prefix)), c.form) << "told from " << length << " bytes";
                 break;
             }
         }
@@ -342,7 +341,7 @@ std::string XmlSegment(const std::string& name, const std::string& epoch) {
 }
 
 // The message moved, or what refused it.
-std::string MovedOrRefused(OmmForm form, const std::string& text, std::int64_t seconds) {
+std::string MovedOrRefused(OmmFormat form, const std::string& text, std::int64_t seconds) {
     try {
         return Moved(form, text, seconds);
     } catch (const OmmFormatError& error) {
@@ -384,7 +383,7 @@ TEST(OmmFormsTest, EveryXmlSegmentIsMovedOrTheFileRefused) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THAT(MovedOrRefused(OmmForm::Xml, c.text, 5400), ::testing::StartsWith(c.result));
+        EXPECT_THAT(MovedOrRefused(OmmFormat::Xml, c.text, 5400), ::testing::StartsWith(c.result));
     }
 }
 
@@ -463,7 +462,7 @@ TEST(OmmFormsTest, MalformedXmlIsRefusedWithItsPlace) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
-            ReadOmmRecords(OmmForm::Xml, c.text, [](const OmmRecord&) {});
+            ReadOmmRecords(OmmFormat::Xml, c.text, [](const OmmRecord&) {});
             ADD_FAILURE() << "accepted";
         } catch (const OmmFormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message));
@@ -489,7 +488,7 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         OmmRecords records;
-        ReadOmmRecords(OmmForm::Xml, c.text, [&records](const OmmRecord& record) { records.push_back(record); });
+        ReadOmmRecords(OmmFormat::Xml, c.text, [&records](const OmmRecord& record) { records.push_back(record); });
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].objectName, "A & B \u03A9\u03A9 <>'\"");
         EXPECT_EQ(records[0].epoch->In(c.text), "2024-01-17T03:44:17");

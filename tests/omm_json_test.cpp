@@ -24,7 +24,7 @@ std::string Moved(const std::string& text, std::int64_t seconds) {
     plan.shiftSeconds = seconds;
     try {
         std::string moved = text;
-        const DocumentShift shift = ShiftDocument(OmmForm::Json, moved, plan);
+        const DocumentShift shift = ShiftDocument(OmmFormat::Json, moved, plan);
         std::string problems;
         for (const std::string& problem : shift.problems) problems += problem + "\n";
         return problems.empty() ? shift.Adjusted(moved) : "refused: " + problems;

@@ -123,8 +123,7 @@ struct Lines {
 // The plain shift as velmora-cli makes it, with the checksums rewritten.
 inline Lines PlainShift(const Lines& original, std::int64_t seconds) {
     Lines shifted = original;
-    ShiftElementSet(SetLines{shifted.line1.data(), shifted.line1.size(), shifted.line2.data(), shifted.line2.size()},
-                    TimeChange::Of(seconds), FieldReading::Strict);
+    ShiftElementSet(shifted.line1, shifted.line2, TimeChange::Of(seconds), FieldReading::Strict);
     FixChecksum(shifted.line1.data(), shifted.line1.size());
     FixChecksum(shifted.line2.data(), shifted.line2.size());
     return shifted;

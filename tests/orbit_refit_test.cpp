@@ -386,9 +386,7 @@ TEST(RefitShiftedLines, RewritesTheLinesOnlyWhenItComesCloser) {
         SCOPED_TRACE(c.name);
         const Lines plain = PlainShift({c.line1, c.line2}, c.delay);
         Lines lines = plain;
-        const SetRefit r = RefitShiftedLines(
-            {c.line1, c.line2, lines.line1.data(), lines.line1.size(), lines.line2.data(), lines.line2.size()}, c.delay,
-            c.nearEarth);
+        const SetRefit r = RefitShiftedLines({c.line1, c.line2}, lines.line1, lines.line2, c.delay, c.nearEarth);
         EXPECT_EQ(r.refitted, c.refitted);
         EXPECT_EQ(r.bstarRescaled, c.bstarRescaled);
         EXPECT_EQ(r.warning.rfind(c.warningStart, 0), 0u) << r.warning;

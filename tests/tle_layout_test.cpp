@@ -50,10 +50,10 @@ TEST(SplitTle, TakesThePiecesByTheLineFeedRule) {
     for (const SplitCase& c : kSplits) {
         SCOPED_TRACE(c.name);
         std::string refusal;
-        const TlePieces pieces = SplitTle(c.text, refusal).value();
-        EXPECT_EQ(pieces.title, c.title);
-        EXPECT_EQ(pieces.line1, c.line1);
-        EXPECT_EQ(pieces.line2, c.line2);
+        const TleSet set = SplitTle(c.text, refusal).value();
+        EXPECT_EQ(set.title, c.title);
+        EXPECT_EQ(std::string(set.lines.line1) + std::string(set.line1End), c.line1);
+        EXPECT_EQ(std::string(set.lines.line2) + std::string(set.line2End), c.line2);
     }
 }
 

@@ -9,7 +9,7 @@ constexpr char kNoticeSeparator[] = "  ";
 bool HoldsSeveralSets(const std::string& text) {
     velmora::StringSource source(text);
     velmora::CatalogReader reader(source);
-    velmora::CatalogSet set;
+    velmora::TleSet set;
     int sets = 0;
     for (auto step = reader.Next(set); step != velmora::CatalogReader::Step::End; step = reader.Next(set))
         if (step == velmora::CatalogReader::Step::Set && ++sets > 1) return true;

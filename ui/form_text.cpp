@@ -2,7 +2,11 @@
 
 #include <limits>
 
+#include "core/number_reading.h"
+
 namespace {
+
+using velmora::IsDigit;
 
 // The exchange reads at most this many characters of an integer field.
 constexpr std::size_t kIntegerFieldReadLength = 63;
@@ -10,7 +14,6 @@ constexpr wxUniChar::value_type kLastSingleByteCharacter = 0xFF;
 constexpr char kUnmappableByte = '?';
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

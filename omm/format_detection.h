@@ -9,18 +9,18 @@
 
 namespace velmora::omm {
 
-// Whether `start`, the first bytes of an input, is enough to tell its form: the first
+// Whether `start`, the first bytes of an input, is enough to tell its format: the first
 // character that is not blank, and for a text that is not JSON the first lines that
 // are not blank, with their line ends (LF, CR LF or CR).
-bool CanTellForm(std::string_view start);
+bool CanTellFormat(std::string_view start);
 
-// The form of an input beginning with `start`; nothing for an element-set text. JSON
+// The format of an input beginning with `start`; nothing for an element-set text. JSON
 // begins with an array or an object; XML with "<", unless that line is an element
 // set's title (a line 1 follows it); CSV with a header of keyword names, EPOCH and
 // RA_OF_ASC_NODE among them; KVN with "CCSDS_OMM_VERS = ", after any COMMENT lines.
-std::optional<OmmForm> DetectOmmForm(std::string_view start);
+std::optional<OmmFormat> DetectOmmFormat(std::string_view start);
 
 // "json", "csv", "xml", "kvn"
-const char* FormName(OmmForm form);
+const char* FormatName(OmmFormat format);
 
 }  // namespace velmora::omm

@@ -1,11 +1,12 @@
-#include "omm/form_detection.h"
+#include "omm/format_detection.h"
 
 #include <algorithm>
+
+#include "core/utf8.h"
 
 namespace velmora::omm {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kSpace[] = " \t\r\n";
 constexpr char kBlanks[] = " \t";
 constexpr std::string_view kVersionKeyword = "CCSDS_OMM_VERS";
@@ -14,7 +15,7 @@ constexpr std::string_view kCommentKeyword = "COMMENT";
 constexpr std::string_view kLine1Start = "1 ";
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
-    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+    return text.substr(ByteOrderMarkLength(text));
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -101,7 +102,7 @@ bool IsLine1After(std::string_view text, const Line& line) {
 
 }  // namespace
 
-bool CanTellForm(std::string_view start) {
+bool CanTellFormat(std::string_view start) {
     const std::string_view text = WithoutByteOrderMark(start);
     const std::size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) return false;
@@ -113,7 +114,7 @@ bool CanTellForm(std::string_view start) {
     return line.complete;
 }
 
-std::optional<OmmForm> DetectOmmForm(std::string_view start) {
+std::optional<OmmFormat> DetectOmmFormat(std::string_view start) {
     const std::string_view text = WithoutByteOrderMark(start);
     const std::size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) return std::nullopt;
@@ -124,25 +125,25 @@ std::optional<OmmForm> DetectOmmForm(std::string_view start) {
         const std::size_t next = text.find_first_not_of(kSpace, first + 1);
         const char follows = next == std::string_view::npos ? '\0' : text[next];
         if ((c == '[' && (follows == '{' || follows == ']')) || (c == '{' && (follows == '"' || follows == '}'))) {
-            return OmmForm::Json;
+            return OmmFormat::Json;
         }
         return std::nullopt;
     }
     Line line = FirstContentLine(text);
-    if (c == '<') return IsLine1After(text, line) ? std::nullopt : std::optional(OmmForm::Xml);
-    if (IsCsvHeader(line.content)) return OmmForm::Csv;
+    if (c == '<') return IsLine1After(text, line) ? std::nullopt : std::optional(OmmFormat::Xml);
+    if (IsCsvHeader(line.content)) return OmmFormat::Csv;
     // A KVN message may open with comments; a CSV header is the first line itself.
     while (line.complete && (line.content.empty() || IsKvnComment(line.content))) line = LineFrom(text, line.next);
-    if (IsKvnVersionLine(line.content)) return OmmForm::Kvn;
+    if (IsKvnVersionLine(line.content)) return OmmFormat::Kvn;
     return std::nullopt;
 }
 
-const char* FormName(OmmForm form) {
-    switch (form) {
-        case OmmForm::Json: return "json";
-        case OmmForm::Csv: return "csv";
-        case OmmForm::Xml: return "xml";
-        case OmmForm::Kvn: return "kvn";
+const char* FormatName(OmmFormat format) {
+    switch (format) {
+        case OmmFormat::Json: return "json";
+        case OmmFormat::Csv: return "csv";
+        case OmmFormat::Xml: return "xml";
+        case OmmFormat::Kvn: return "kvn";
     }
     return "";
 }
