@@ -96,12 +96,23 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
 }
 
 std::optional<SetShift> AdjustUsingRealTime(ConversionState& state, ConversionForm& form) {
+    // Without a set there is no epoch to measure from; a delta measured from nothing would
+    // wait for the next load and move that set by years.
+    if (!state.m_bTleLoaded) {
+        form.ShowError(kRealTimeNeedsASetMessage);
+        return std::nullopt;
+    }
     state.m_bRealTimeMode = true;
     state.m_nNowSecondOfDay = SecondOfDay(ReadClockFields(g_strUtcClock));
     state.m_dNowDay = ClockDayOfYear(g_strUtcClock);
     state.m_dRealTimeDeltaDays = state.m_dNowDay - state.m_dOriginalEpochDay;
     form.Push();
-    return ConvertTle(state, form);
+    try {
+        return ConvertTle(state, form);
+    } catch (...) {
+        state.m_bRealTimeMode = false;  // the delta belongs to the set it was measured from
+        throw;
+    }
 }
 
 }  // namespace velmora

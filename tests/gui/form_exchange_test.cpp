@@ -1,6 +1,9 @@
 // The form's data exchange driven through its real controls: what a pull reads, where a
 // failing pull stops, the spin arrows, the buttons, Open, Save and drops.
 #include <filesystem>
+#include <functional>
+
+#include <gmock/gmock.h>
 
 #include "form/clock_reading.h"
 #include "form/file_dialogs.h"
@@ -316,6 +319,49 @@ TEST_F(FormTest, RealTimeButtonShiftsToTheClockAndGreysTheUserDelta) {
     EXPECT_EQ(Edit(FormField::RealTimeDelta)->GetTextColor(), velmora::kBlack);
     EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
     EXPECT_TRUE(Text(FormField::ModifiedEpoch).StartsWith("124:10:57:4")) << Text(FormField::ModifiedEpoch);
+    velmora::g_strUtcClock.clear();
+    velmora::g_nUtcYear = 0;
+}
+
+// The real-time command measures from the loaded set's epoch. Pressed with no set, or on
+// a set that is refused, it converts nothing; the next file then loads with the user's
+// change as any load does, not with a delta measured from another epoch (or from none:
+// years of it).
+TEST_F(FormTest, ARealTimePressThatConvertsNothingLeavesNoDeltaForTheNextLoad) {
+    velmora::g_strUtcClock = "251:15:46:44";
+    velmora::g_nUtcYear = 27;
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        const char* says;  // part of the one message of the press
+    } kCases[] = {
+        {"a fresh form", [] {}, "Load an element set first"},
+        {"after a refused name", [this] { DropOnto(m_view, {Write("iss.txt", kWorkedExample)}); },
+         "Load an element set first"},
+        {"after a set that is then refused",
+         [this] { DropOnto(m_view, {Write("short.tle", kTitle + "\r\n1 25544U\r\n")}); },
+         "ends before"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        m_record->messages.clear();
+        PressButton(form_layout::kRealTimeButtonId);
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.says));
+
+        m_record->answer = Write("iss.tle", kWorkedExample);
+        ASSERT_TRUE(RunCommand(wxID_OPEN));
+        EXPECT_EQ(m_record->messages.size(), 1u);
+        // Hours, minutes and seconds 0: the epoch moves by the display's 1e-8 day only.
+        EXPECT_NE(WxToBytes(Text(FormField::ModifiedTle)).find("08123.45678902"), std::string::npos)
+            << Text(FormField::ModifiedTle);
+        EXPECT_EQ(Text(FormField::UserDelta), "0.00000000");
+        EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kNonNegativeGreen);
+        EXPECT_EQ(Edit(FormField::RealTimeDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
+        EXPECT_FALSE(m_view->GetState().m_bRealTimeMode);
+        DropOnto(m_view, {Write("other.txt", kWorkedExample)});  // nothing loaded for the next case
+    }
     velmora::g_strUtcClock.clear();
     velmora::g_nUtcYear = 0;
 }
