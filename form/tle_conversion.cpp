@@ -38,10 +38,11 @@ double ClockDayOfYear(const std::string& reading) {
 }
 
 std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form) {
-    form.Pull();
+    const bool pulled = form.Pull();
     const std::int64_t userSeconds = UserShiftSeconds(state);  // the entries as the first pull left them
     if (!state.m_bTleLoaded) return std::nullopt;
-    form.Pull();
+    // A field the first pull could not take fails the second alike: the user hears of it once.
+    if (pulled) form.Pull();
     ColorTimeFields(state, form);
     form.Push();
 

@@ -17,6 +17,7 @@ using velmora::FormField;
 namespace {
 
 constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
+constexpr char kIntegerRangeMessage[] = "Please enter a whole number from -2147483648 to 2147483647.";
 // A field already showing the text is left alone, unless the text is longer than this.
 constexpr std::size_t kLongestUnrewrittenText = 255;
 // A text field shows at most this much of a text: hundreds of element sets, and written
@@ -136,11 +137,13 @@ bool CFormAdapter::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& va
         edit->ChangeValue(FormatInteger(value));
         return true;
     }
-    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()))) {
+    IntegerFieldProblem problem = IntegerFieldProblem::NoNumber;
+    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()), &problem)) {
         value = *read;
         return true;
     }
-    m_dialogs->ShowMessage(DialogParent(), kEnterIntegerMessage, wxOK | wxICON_WARNING);
+    const char* message = problem == IntegerFieldProblem::OutOfRange ? kIntegerRangeMessage : kEnterIntegerMessage;
+    m_dialogs->ShowMessage(DialogParent(), message, wxOK | wxICON_WARNING);
     edit->SetFocus();
     edit->SelectAll();
     return false;

@@ -31,23 +31,27 @@ std::string WxToBytes(const wxString& text) {
     return bytes;
 }
 
-std::optional<std::int32_t> ParseLeadingInteger(std::string_view text) {
+std::optional<std::int32_t> ParseLeadingInteger(std::string_view text, IntegerFieldProblem* problem) {
+    const auto fail = [problem](IntegerFieldProblem why) {
+        if (problem != nullptr) *problem = why;
+        return std::nullopt;
+    };
     text = text.substr(0, kIntegerFieldReadLength);
     std::size_t at = 0;
     while (at < text.size() && IsCSpace(text[at])) ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    if (at >= text.size() || !IsDigit(text[at])) return std::nullopt;
+    if (at >= text.size() || !IsDigit(text[at])) return fail(IntegerFieldProblem::NoNumber);
 
     // The magnitude grows in 64 bits and is checked after every digit, so no input overflows it.
     constexpr std::int64_t kLargestMagnitude = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; at < text.size() && IsDigit(text[at]); ++at) {
         magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > kLargestMagnitude) return std::nullopt;
+        if (magnitude > kLargestMagnitude) return fail(IntegerFieldProblem::OutOfRange);
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    if (value > std::numeric_limits<std::int32_t>::max()) return fail(IntegerFieldProblem::OutOfRange);
     return static_cast<std::int32_t>(value);
 }
 

@@ -16,11 +16,17 @@ wxString BytesToWx(std::string_view bytes);
 // The reverse; a typed character beyond 255 has no byte and becomes '?'.
 std::string WxToBytes(const wxString& text);
 
+// Why an integer field could not be read.
+enum class IntegerFieldProblem {
+    NoNumber,    // the text does not begin with a number
+    OutOfRange,  // it does, but the number does not fit 32 bits
+};
+
 // Reads an integer field: leading white space, an optional sign and decimal digits among
 // the first 63 characters, ignoring whatever follows. Nothing when the text does not
 // begin with a number or the number does not fit 32 bits (a wrapped value would be a
-// different time change than the one typed).
-std::optional<std::int32_t> ParseLeadingInteger(std::string_view text);
+// different time change than the one typed); `problem`, if given, then says which.
+std::optional<std::int32_t> ParseLeadingInteger(std::string_view text, IntegerFieldProblem* problem = nullptr);
 
 // A plain signed decimal: a minus sign for negative values, no grouping.
 wxString FormatInteger(std::int32_t value);

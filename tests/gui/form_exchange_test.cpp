@@ -104,9 +104,13 @@ TEST_F(FormTest, StartShowsTheStartingValuesWithOnlyTheDeltaFieldsColoured) {
     EXPECT_TRUE(m_record->messages.empty());
 }
 
+constexpr char kEnterInteger[] = "Please enter an integer.";
+constexpr char kEnterInRange[] = "Please enter a whole number from -2147483648 to 2147483647.";
+
 struct PullCase {
     const char* typed;
     std::optional<std::int32_t> read;  // nothing: the pull fails
+    const char* message = kEnterInteger;  // of a failing pull
 };
 
 class IntegerPull : public FormTest, public ::testing::WithParamInterface<PullCase> {};
@@ -123,7 +127,7 @@ TEST_P(IntegerPull, ReadsALeadingNumberOrFailsWithTheMessage) {
     } else {
         EXPECT_EQ(m_view->GetState().m_nHours, 77) << "a failed pull must not store anything";
         ASSERT_EQ(m_record->messages.size(), 1u);
-        EXPECT_EQ(m_record->messages[0].text, "Please enter an integer.");
+        EXPECT_EQ(m_record->messages[0].text, c.message);
         EXPECT_EQ(m_record->messages[0].style, wxOK | wxICON_WARNING);
         long from = -1, to = -1;
         Edit(FormField::Hours)->GetSelection(&from, &to);
@@ -137,8 +141,27 @@ INSTANTIATE_TEST_SUITE_P(Form, IntegerPull,
                                            PullCase{"20000", 20000}, PullCase{"-2147483648", INT32_MIN},
                                            PullCase{"2147483647", INT32_MAX}, PullCase{"abc", std::nullopt},
                                            PullCase{"", std::nullopt}, PullCase{"-", std::nullopt},
-                                           PullCase{"2147483648", std::nullopt},
-                                           PullCase{"-99999999999", std::nullopt}));
+                                           PullCase{"2147483648", std::nullopt, kEnterInRange},
+                                           PullCase{"-2147483649", std::nullopt, kEnterInRange},
+                                           PullCase{"-99999999999", std::nullopt, kEnterInRange}));
+
+// A conversion pulls the form twice; a field that cannot be read is reported once, and a
+// number beyond 32 bits is told as such, not as "no integer".
+TEST_F(FormTest, AFieldThatCannotBeReadIsReportedOnceByAConversion) {
+    DropOnto(m_view, {Write("iss.tle", kWorkedExample)});
+    const std::pair<const char*, const char*> kCases[] = {
+        {"2147483648", kEnterInRange}, {"-2147483649", kEnterInRange}, {"two", kEnterInteger}};
+    for (const auto& [typed, message] : kCases) {
+        SCOPED_TRACE(typed);
+        m_record->messages.clear();
+        Type(FormField::Hours, typed);
+        PressButton(form_layout::kConvertButtonId);
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_EQ(m_record->messages[0].text, message);
+        // The push after the colours writes the stored hours back over the text.
+        EXPECT_EQ(Text(FormField::Hours), "0");
+    }
+}
 
 TEST_F(FormTest, AFailedPullStopsAtTheFailingFieldAndPutsTheFocusThere) {
     m_view->GetState().m_nHours = 3;
