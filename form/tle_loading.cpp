@@ -20,6 +20,22 @@ std::string TooLargeForTheForm(const std::string& path) {
            "To adjust a whole catalog, use velmora-cli (velmora-cli --all).";
 }
 
+// Nothing of an earlier load may stay on the form for a save to take as this file's
+// result, nor a change in days that looks applied to it: the adjusted set and both
+// epochs are emptied, both changes in days go back to their unused look.
+void ClearResult(ConversionState& state, ConversionForm& form) {
+    state.m_strModifiedTle.clear();
+    state.m_strOriginalEpoch.clear();
+    state.m_strModifiedEpoch.clear();
+    state.m_strUserDelta = kDeltaNotComputed;
+    state.m_strRealTimeDelta = kDeltaNotComputed;
+    form.Push();
+    for (const FormField delta : {FormField::UserDelta, FormField::RealTimeDelta}) {
+        form.SetBackgroundColor(delta, kInactiveGrey);
+        form.SetForegroundColor(delta, kInactiveTextGrey);
+    }
+}
+
 }  // namespace
 
 bool IsRecognizedTleName(const std::string& path) {
@@ -39,12 +55,7 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     if (!IsRecognizedTleName(path)) {
         state.m_bTleLoaded = 0;
         state.m_strOriginalTle = kNotRecognizedMessage;
-        // Nothing of an earlier load may stay on the form for a save to take as this
-        // file's result.
-        state.m_strModifiedTle.clear();
-        state.m_strOriginalEpoch.clear();
-        state.m_strModifiedEpoch.clear();
-        form.Push();
+        ClearResult(state, form);
         return;
     }
     // Read whole before anything changes, so that a failure leaves the state as it was.
@@ -68,12 +79,8 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     try {
         ConvertTle(state, form);
     } catch (const ElementSetRefused&) {
-        // What the fields still show came from the file before; a save must not take it
-        // for this file's result.
-        state.m_strModifiedTle.clear();
-        state.m_strOriginalEpoch.clear();
-        state.m_strModifiedEpoch.clear();
-        form.Push();
+        // What the fields still show came from the file before.
+        ClearResult(state, form);
         throw;
     }
 }

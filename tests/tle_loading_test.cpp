@@ -26,6 +26,9 @@ using testing::TempFolder;
 
 const std::vector<std::string> kLoadColours = {
     "bg 1000 RGB(187,204,255)", "bg 1003 RGB(187,204,136)", "bg 1012 RGB(255,255,0)", "bg 1013 RGB(255,255,0)"};
+// A refused file: the emptied result is shown and both changes in days look unused again.
+const std::vector<std::string> kClearedResult = {"push", "bg 1015 RGB(170,170,170)", "fg 1015 RGB(68,68,68)",
+                                                 "bg 1001 RGB(170,170,170)", "fg 1001 RGB(68,68,68)"};
 
 class LoadingTest : public ::testing::Test {
 protected:
@@ -53,7 +56,7 @@ TEST_F(LoadingTest, RecognisesNamesByTheirLastThreeCharacters) {
         EXPECT_EQ(state.m_bTleLoaded, c.loads ? 1 : 0);
         EXPECT_EQ(state.m_strOriginalTle, c.loads ? kWorkedExample : kNotRecognizedMessage);
         if (!c.loads) {
-            EXPECT_THAT(form.calls, ElementsAre("push"));  // no colours, no conversion
+            EXPECT_EQ(form.calls, kClearedResult);  // no load colours, no conversion
         }
     }
 }
@@ -175,7 +178,11 @@ TEST_F(LoadingTest, ARefusedConversionLeavesNoAdjustedTextOrEpochsOfTheFileBefor
     EXPECT_EQ(state.m_strModifiedTle, "");
     EXPECT_EQ(state.m_strOriginalEpoch, "");
     EXPECT_EQ(state.m_strModifiedEpoch, "");
-    EXPECT_EQ(form.calls.back(), "push");  // the form shows the emptied fields
+    EXPECT_EQ(state.m_strUserDelta, kDeltaNotComputed);
+    EXPECT_EQ(state.m_strRealTimeDelta, kDeltaNotComputed);
+    // The form shows the emptied fields.
+    ASSERT_GE(form.calls.size(), kClearedResult.size());
+    EXPECT_TRUE(std::equal(kClearedResult.begin(), kClearedResult.end(), form.calls.end() - kClearedResult.size()));
 }
 
 TEST_F(LoadingTest, PathsOfAnyLengthLoad) {
@@ -288,7 +295,8 @@ TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
     EXPECT_EQ(state.m_strOriginalTle, kNotRecognizedMessage);
     EXPECT_EQ(state.m_bTleLoaded, 0);
     EXPECT_TRUE(Coloured());
-    EXPECT_EQ(form.calls.back(), "push");
+    ASSERT_GE(form.calls.size(), kClearedResult.size());
+    EXPECT_TRUE(std::equal(kClearedResult.begin(), kClearedResult.end(), form.calls.end() - kClearedResult.size()));
     EXPECT_EQ(std::count(form.calls.begin(), form.calls.end(), "pull"), 2);  // only the conversion's pulls
 }
 

@@ -106,6 +106,10 @@ TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) 
             EXPECT_EQ(state.m_strModifiedTle, "");
             EXPECT_EQ(state.m_strOriginalEpoch, "");
             EXPECT_EQ(state.m_strModifiedEpoch, "");
+            // The two hours' 0.08333333 in green would say a change was applied to this file.
+            EXPECT_EQ(Text(FormField::UserDelta), "0");
+            EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
+            EXPECT_EQ(Edit(FormField::UserDelta)->GetTextColor(), velmora::kInactiveTextGrey);
         } else {
             ASSERT_EQ(m_record->messages.size(), 1u);
             EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.path));
