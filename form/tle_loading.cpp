@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include "core/tle_layout.h"
 #include "files/file_errors.h"
+#include "files/file_identity.h"
 #include "files/file_reading.h"
 #include "form/file_dialogs.h"
 #include "form/tle_conversion.h"
@@ -69,6 +71,10 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
         form.ShowError(error.what());
         return;
     }
+    // The reader ends the text at the file's first zero byte; a regular file longer than
+    // its text went on past one.
+    const std::optional<FileIdentity> identity = IdentityOf(file.Descriptor());
+    const bool endsAtZeroByte = identity && identity->kind == FileKind::Regular && identity->size > text.size();
     state.m_strOriginalTle = std::move(text);
     state.m_bTleLoaded = 1;
     form.Push();
@@ -81,6 +87,9 @@ void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string
     } catch (const ElementSetRefused&) {
         // What the fields still show came from the file before.
         ClearResult(state, form);
+        // A set that a zero byte cut short is refused naming that byte, not the end it made.
+        std::string refusal;
+        if (endsAtZeroByte && !SplitTle(state.m_strOriginalTle + '\0', refusal)) throw ElementSetRefused(refusal);
         throw;
     }
 }

@@ -51,9 +51,13 @@ TEST_F(FormTest, ALoadThatGoesWrongSaysWhatIsWrong) {
     std::filesystem::create_symlink(loop, m_folder.Path("other.tle"));
     const std::string noTitle = velmora::testing::Line1("08", "123.45678901") + "\r\n" +
                                 velmora::testing::Line2("247.4627") + "\r\n";
+    std::string zeroInLine1 = kWorkedExample;
+    zeroInLine1[kWorkedExample.find("08123") + 12] = '\0';  // line 1, column 31
     const std::pair<std::string, const char*> kCases[] = {
         {loop, "Could not open"},                          // there, but it will not open
         {Write("untitled.tle", noTitle), "no title line"},  // line 1 and line 2 only
+        {Write("zero.tle", zeroInLine1), "a zero byte at line 1, column 31"},
+        {Write("blank.tle", "\r\n" + kWorkedExample), "title line is blank"},
     };
     for (const auto& [path, says] : kCases) {
         SCOPED_TRACE(path);
