@@ -13,7 +13,9 @@
 #include <thread>
 
 #include <wx/button.h>
+#include <wx/image.h>
 
+#include "form/colors.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/gui/x_tools.h"
 #include "tests/tle_fixtures.h"
@@ -255,19 +257,52 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     }
 }
 
-// A file name is the bytes the system passed, whatever the locale: under LANG=C a name
-// beyond ASCII still names its file, which loads (a missing file shows only a box).
-TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsUnderTheCLocale) {
-    const std::string input = m_folder.Write("\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",
-                                             velmora::testing::kWorkedExample);
-    ::setenv("LANG", "C", 1);
-    ::setenv("LC_ALL", "C", 1);
-    Program program({VELMORA_APP_PATH, input});
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LANG");
-    ASSERT_GT(program.Pid(), 0);
-    EXPECT_TRUE(program.WaitForWindow("^Velmora$")) << "the main window did not show";
-    EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+// Whether the window shows the loaded set's blue, in a picture the X server takes of it.
+bool ShowsALoadedSet(const std::string& window, const std::string& picture) {
+    if (!Shell("import -window " + window + " png:" + Quote(picture))) return false;
+    const wxImage image(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) return false;
+    constexpr int kEnoughPixels = 100;
+    int blue = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            blue += velmora::Rgb(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == velmora::kLoadedTextBlue;
+    return blue >= kEnoughPixels;
+}
+
+// A file name is the bytes the system passed, whatever the locale: a name beyond ASCII
+// names its file and loads, in UTF-8 under LANG=C as in Latin-1 under a UTF-8 locale,
+// and nothing on standard error says it was ignored (a missing file shows only a box).
+TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsWhateverTheLocale) {
+    const struct {
+        const char* locale;
+        std::string name;
+    } kCases[] = {
+        {"C", "\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle"},
+        {"C", "caf\xe9.tle"},
+        {"C.UTF-8", "caf\xe9.tle"},
+        {"C.UTF-8", "caf\xc3\xa9.tle"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+        const std::string input = m_folder.Write(c.name, velmora::testing::kWorkedExample);
+        const std::string errors = m_folder.Path("stderr.txt");
+        ::setenv("LANG", c.locale, 1);
+        ::setenv("LC_ALL", c.locale, 1);
+        Program program({VELMORA_APP_PATH, input}, errors);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANG");
+        ASSERT_GT(program.Pid(), 0);
+        const auto mainWindow = program.WaitForWindow("^Velmora$");
+        ASSERT_TRUE(mainWindow) << "the main window did not show";
+        EXPECT_TRUE(WaitFor([&] { return ShowsALoadedSet(*mainWindow, m_folder.Path("window.png")); }))
+            << "the set did not load";
+        EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+        ASSERT_TRUE(Focus(*mainWindow));
+        ASSERT_TRUE(Keys("alt+f x"));
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(ReadBytes(errors).find("argument"), std::string::npos) << ReadBytes(errors);
+    }
 }
 
 // A message naming a long path wraps within a box of sensible width.
