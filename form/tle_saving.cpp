@@ -20,6 +20,8 @@ void SaveTextToFile(const std::string& path, std::string_view bytes, WriteFuncti
 
 void ChooseAndSaveAdjustedTle(ConversionState& state, ConversionForm& form) {
     form.Pull();
+    // The pull has said which character; the state holds an earlier text than the field.
+    if (state.m_bTextNotTaken) return;
     const auto path = form.AskPathToSave(FileDialogRequest{kSaveFilter, kElementSetExtension, true});
     if (!path) return;
     try {

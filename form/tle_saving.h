@@ -20,7 +20,8 @@ void SaveTextToFile(const std::string& path, std::string_view bytes);
 void SaveTextToFile(const std::string& path, std::string_view bytes, WriteFunction write);
 
 // The Save and Save As commands: pull, ask for a name, write m_strModifiedTle.
-// A failure is shown through the form; nothing in the state changes.
+// A failure is shown through the form; nothing in the state changes. Nothing is asked or
+// written when the pull could not take a text (m_bTextNotTaken).
 void ChooseAndSaveAdjustedTle(ConversionState& state, ConversionForm& form);
 
 }  // namespace velmora

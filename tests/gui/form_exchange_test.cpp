@@ -277,6 +277,59 @@ TEST_F(FormTest, SaveAndSaveAsWriteWhatTheAdjustedFieldShows) {
     }
 }
 
+// A set is shown in the encoding its file is in (UTF-8 when its bytes are UTF-8, else
+// Latin-1) and saved back in it. A typed character that encoding has not stops the
+// save with a message naming it; it is never written as a '?' or in another encoding.
+TEST_F(FormTest, ASetIsShownAndSavedInTheEncodingOfItsFile) {
+    const std::string lines = kWorkedExample.substr(kWorkedExample.find('\r'));
+    const wxString typedTitle = wxString::FromUTF8("\xce\xa9\xc3\xa9\xe2\x82\xac");  // Omega, e acute, euro
+    const struct {
+        const char* name;
+        std::string title;      // as the file has it
+        const char* shownUtf8;  // as the field shows it
+        const char* unheld;     // the typed character the save names; nothing: the save writes
+        std::string typedSaved;
+    } kCases[] = {
+        {"UTF-8", "caf\xc3\xa9", "caf\xc3\xa9", nullptr, "\xce\xa9\xc3\xa9\xe2\x82\xac"},
+        {"Latin-1", "caf\xe9", "caf\xc3\xa9", "\xce\xa9", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_record->messages.clear();
+        DropOnto(m_view, {Write("sat.tle", c.title + lines)});
+        EXPECT_TRUE(Text(FormField::OriginalTle).StartsWith(wxString::FromUTF8(c.shownUtf8) + "\r\n"))
+            << Text(FormField::OriginalTle).Left(20);
+        const std::string untouched = m_folder.Path(std::string(c.name) + "-untouched.tce");
+        m_record->answer = untouched;
+        ASSERT_TRUE(RunCommand(wxID_SAVE));
+        EXPECT_EQ(ReadBytes(untouched).substr(0, c.title.size() + 2), c.title + "\r\n");
+
+        const wxString adjusted = Text(FormField::ModifiedTle);
+        Type(FormField::ModifiedTle, typedTitle + adjusted.Mid(adjusted.Find('\r')));
+        const std::string typed = m_folder.Path(std::string(c.name) + "-typed.tce");
+        m_record->answer = typed;
+        m_record->asked.clear();
+        ASSERT_TRUE(RunCommand(wxID_SAVE));
+        if (c.unheld == nullptr) {
+            EXPECT_TRUE(m_record->messages.empty());
+            EXPECT_EQ(ReadBytes(typed).substr(0, c.typedSaved.size() + 2), c.typedSaved + "\r\n");
+            continue;
+        }
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_NE(m_record->messages[0].text.find(wxString::FromUTF8(std::string("\"") + c.unheld + "\"")),
+                  wxString::npos)
+            << m_record->messages[0].text;
+        EXPECT_TRUE(m_record->asked.empty()) << "the save dialog came up";
+        EXPECT_FALSE(std::filesystem::exists(typed));
+        // The typed text stays, its first unheld character selected for the user.
+        EXPECT_TRUE(Text(FormField::ModifiedTle).StartsWith(typedTitle));
+        long from = -1, to = -1;
+        Edit(FormField::ModifiedTle)->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, 1);
+    }
+}
+
 TEST_F(FormTest, AFailedSaveShowsAnErrorNamingTheFile) {
     m_record->answer = m_folder.Path("no-such-folder/out.tce");
     ASSERT_TRUE(RunCommand(wxID_SAVE));
