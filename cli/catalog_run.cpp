@@ -1,7 +1,5 @@
 #include "cli/catalog_run.h"
 
-#include <cstring>
-
 #include "cli/cli_io.h"
 #include "cli/json_report.h"
 #include "cli/line_messages.h"
@@ -58,13 +56,13 @@ SetReport ReportOfSet(const CatalogSet& set, std::string_view adjusted, const Se
 }  // namespace
 
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                         ErrorStream& err) {
+                         ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
     TextSource& source = input.Source();
-    std::optional<OutputFile> text;
-    if (!options.json || options.outputPath) text.emplace(OpenTextOutput(options, input));
-    std::optional<OutputFile> json;
-    if (options.json) json.emplace(OpenReportOutput(input));
+    std::unique_ptr<OutputFile> text;
+    if (!options.json || options.outputPath) text = OpenTextOutput(system, options, input);
+    std::unique_ptr<OutputFile> json;
+    if (options.json) json = OpenReportOutput(system, input);
     // Beside OUT the report waits for OUT to be written: a failed OUT leaves no report.
     std::string heldReport;
     const auto report = [&](std::string_view part) {
@@ -78,13 +76,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     const TimeChange change = ChangeOfRun(options, reading);
     LineMessages errors(err, kProgram);
     LineMessages warnings(err, kWarning);
-    // Once a set fails nothing more is written; the rest is only checked, here. Made when
-    // first needed: most runs never need it.
-    std::string scratch;
-    const auto scratchSpace = [&scratch] {
-        if (scratch.empty()) scratch.resize(OutputFile::kMaxReserve);
-        return scratch.data();
-    };
+    std::string adjusted;  // the set being adjusted
     std::size_t sets = 0;
 
     CatalogReader reader(source);
@@ -107,9 +99,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
                 warnings.Report(SetAt(name, set.firstLine) + problems);
             }
         }
-        const std::size_t size = set.Text().size();
-        // Room for line 2's line end too, which follows at once.
-        char* const out = writing && text ? text->Reserve(size + set.line2End.size()) : scratchSpace();
+        adjusted.resize(set.Text().size());
+        char* const out = adjusted.data();
         const SetShift shift = AdjustCatalogSet(set, change, options.fixChecksums, out);
         if (shift.refusedField) {
             const bool onLine2 = shift.refusedField == std::string_view("RAAN");
@@ -130,13 +121,13 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
         }
         if (json) {
-            SetReport setReport = ReportOfSet(set, std::string_view(out, size), shift, change);
+            SetReport setReport = ReportOfSet(set, adjusted, shift, change);
             setReport.refit = std::move(refit);
             report(JsonArrayElement(setReport, sets == 1));
         }
         if (text) {
-            std::memcpy(out + size, set.line2End.data(), set.line2End.size());
-            text->Advance(size + set.line2End.size());
+            text->Write(adjusted);
+            text->Write(set.line2End);
         }
     }
     // A file that changed while it was streamed may have shown faults of its own making.

@@ -17,6 +17,6 @@ namespace velmora::cli {
 // catalog may show part of it before an error. With --json and OUT, the report follows
 // once OUT is written.
 int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                         ErrorStream& err);
+                         ErrorStream& err, System& system);
 
 }  // namespace velmora::cli

@@ -1,33 +1,29 @@
 #pragma once
 // Where a run of velmora-cli reads and writes: FILE or standard input, and OUT or
-// standard output through an OutputFile, which never leaves a half-written file.
+// standard output, each through the System it is given, which never leaves a
+// half-written file.
 //
 // How input is read. A mean-elements message (JSON, CSV, XML or KVN, up to
 // kMaxMessageBytes) and the text of --form (up to kMaxElementSetFileBytes, as the desktop
 // loads it) are read whole, from a file, a pipe or standard input alike, and parsed once:
 // every record is checked before a byte is written, and moved values are written into
 // the text, which is then written out. Element sets stream instead, a block at a time,
-// in a few MiB whatever the catalog's size. On a 30,000-record JSON catalog (15.7 MB, two
-// cores) reading in parts on threads took 48 ms, one part through 64 KiB windows 44 ms,
-// one pass over the whole text 42 ms: the parts and windows were dropped, and so was
-// memory mapping, which ended a run with SIGBUS when the file was cut short meanwhile. On
-// virtual machines whose first touch of a fresh page is slow (about 20 us), touching the
-// text dominates, as it does for the floor of reading the file, checking it with
-// RapidJSON and writing it out: a run takes 1.12 to 1.16 times as long as that floor
-// (bench/omm_throughput.sh). A regular file is compared before and after the read, and
-// refused if it changed.
+// in a few MiB whatever the catalog's size. Reading a message in parts on threads,
+// through windows, or mapped into memory was measured against the one pass over the
+// whole text and dropped (docs/DEVELOPING.md): none paid, and mapping ended a run with
+// SIGBUS when the file was cut short meanwhile. A regular file is compared before and
+// after the read, and refused if it changed.
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "cli/cli_options.h"
-#include "files/file_identity.h"
-#include "files/file_reading.h"
-#include "files/output_file.h"
+#include "core/catalog.h"
+#include "files/system.h"
 #include "form/clock_reading.h"
 
 namespace velmora::cli {
@@ -41,14 +37,17 @@ constexpr std::uint64_t kMaxMessageBytes = 256ull * 1024 * 1024;
 // "standard input" for "-", else the path.
 std::string InputDisplayName(const std::string& path);
 
-// The input: FILE opened for reading, or standard input (not owned). Its first bytes may
-// be read ahead to tell what kind of text it is; Source() still gives every byte from
-// the first, so a pipe streams as it would without the look ahead. Throws FileError when
-// FILE cannot be opened. `read` replaces the system's read, for tests.
+// An element-set file is a few hundred bytes; a catalog of every tracked object is a
+// few megabytes. --form takes no more than this.
+constexpr std::uint64_t kMaxElementSetFileBytes = 64ull * 1024 * 1024;
+
+// The input: FILE opened through `system`, or standard input. Its first bytes may be
+// read ahead to tell what kind of text it is; Source() still gives every byte from the
+// first, so a pipe streams as it would without the look ahead. Throws FileError when
+// FILE cannot be opened.
 class RunInput {
 public:
-    explicit RunInput(const std::string& path, ReadFunction read = nullptr);
-    int Descriptor() const { return m_file.IsOpen() ? m_file.Descriptor() : 0; }
+    RunInput(System& system, const std::string& path);
     const std::string& DisplayName() const { return m_displayName; }
 
     // Reads ahead until `enough` holds for what was read, `limit` bytes are read, or the
@@ -57,7 +56,7 @@ public:
     std::string_view ReadAhead(std::size_t limit, Enough enough) {
         char buffer[4096];
         while (m_start.size() < limit && !enough(std::string_view(m_start))) {
-            const std::size_t count = m_descriptor.ReadSome(buffer, std::min(sizeof buffer, limit - m_start.size()));
+            const std::size_t count = m_file->Read(buffer, std::min(sizeof buffer, limit - m_start.size()));
             if (count == 0) break;
             m_start.append(buffer, count);
         }
@@ -67,9 +66,9 @@ public:
     // The input from its first byte: what was read ahead, then the rest.
     TextSource& Source() { return m_source; }
     // Instead of Source(): the whole input, what was read ahead and the rest. Throws
-    // FileTooLarge when it holds more than `maxBytes` (the message says it cannot be
-    // `kind`, "a mean-elements message"), FileError when reading fails or a regular file
-    // changed while it was read.
+    // FileError when it holds more than `maxBytes` (the message says it cannot be `kind`,
+    // "a mean-elements message"), when reading fails or a regular file changed while it
+    // was read.
     std::string ReadWhole(std::uint64_t maxBytes, const char* kind);
     // Throws FileError when the input, a regular file, is no longer what it was when it
     // was opened: written meanwhile, or another file put in its place.
@@ -92,28 +91,28 @@ private:
     // "'PATH'", or "standard input".
     std::string QuotedName() const;
 
-    OpenFile m_file;
+    System& m_system;
     std::string m_path;  // empty for standard input
     std::string m_displayName;
-    ReadFunction m_read;
+    std::unique_ptr<InputFile> m_file;
     std::optional<FileIdentity> m_opened;  // the file as it was when opened
-    DescriptorSource m_descriptor;
     std::string m_start;
     ReplayingSource m_source{*this};
 };
 
 // Where the adjusted text goes: OUT (-o) or standard output. Any input kind writes
-// through this; throws OutputError when OUT cannot be written, and FileError when it is
-// the input written in place.
-OutputFile OpenTextOutput(const CliOptions& options, const RunInput& input);
+// through this; throws FileError when OUT cannot be written, or when it is the input
+// written in place.
+std::unique_ptr<OutputFile> OpenTextOutput(System& system, const CliOptions& options, const RunInput& input);
 // Standard output for a --json report, refused likewise.
-OutputFile OpenReportOutput(const RunInput& input);
+std::unique_ptr<OutputFile> OpenReportOutput(System& system, const RunInput& input);
 
 // The whole-second time change of --hours, --minutes and --seconds (or --from/--to), as
 // the form adds its three entries.
 std::int64_t UserShiftSecondsOf(const CliOptions& options);
 
-// The clock reading that --now or --real-time moves the sets to; nothing without them.
-std::optional<ClockReading> TargetClock(const CliOptions& options, const UtcTimeSource& clock);
+// The clock reading that --now or --real-time (the system's clock) moves the sets to;
+// nothing without them.
+std::optional<ClockReading> TargetClock(const CliOptions& options, System& system);
 
 }  // namespace velmora::cli

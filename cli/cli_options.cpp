@@ -5,7 +5,7 @@
 #include "cli/error_stream.h"
 #include "core/calendar.h"
 #include "core/quoting.h"
-#include "files/output_file.h"
+#include "files/system.h"
 
 namespace velmora::cli {
 namespace {
@@ -92,27 +92,33 @@ struct FlagOption {
     bool GivenOptions::*given;
 };
 
-int UsageError(const std::string& message) {
-    // An option's value is the user's own, but shown to a terminal all the same.
-    ErrorStream(stderr) << kProgramPrefix << EscapedText(message) << '\n' << kUsage << kTryHelp;
-    return kExitUsage;
-}
+// Where help, version and usage errors go.
+struct Printer {
+    System& system;
+    ErrorStream& err;
+
+    int UsageError(const std::string& message) const {
+        // An option's value is the user's own, but shown to a terminal all the same.
+        err << kProgramPrefix << EscapedText(message) << '\n' << kUsage << kTryHelp;
+        return kExitUsage;
+    }
+
+    // Help and version go to standard output; a failed write is told like any other.
+    int PrintOut(std::string_view text) const {
+        try {
+            const std::unique_ptr<OutputFile> out = system.StandardOutput();
+            out->Write(text);
+            out->Commit();
+            return kExitSuccess;
+        } catch (const FileError& error) {
+            err << kProgramPrefix << error.what() << '\n';
+            return kExitFailure;
+        }
+    }
+};
 
 // "'text'" as a message shows an option's value.
 std::string Quoted(std::string_view text) { return std::string(1, '\'').append(text) + '\''; }
-
-// Help and version go to standard output; a failed write is told like any other.
-int PrintOut(std::string_view text) {
-    try {
-        OutputFile out = OutputFile::StandardOutput();
-        out.Write(text);
-        out.Commit();
-        return kExitSuccess;
-    } catch (const FileError& error) {
-        ErrorStream(stderr) << kProgramPrefix << error.what() << '\n';
-        return kExitFailure;
-    }
-}
 
 // A time entry: an optional sign and decimal digits, nothing else, within 32 bits.
 std::optional<std::int32_t> ReadWholeNumber(const std::string& text) {
@@ -217,7 +223,7 @@ std::int64_t WholeSecondsBetween(const UtcInstant& start, const UtcInstant& end)
 
 // Reads the words of the command line into `given`; the exit status when the run ends
 // here (help, version or a usage error).
-std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& given) {
+std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& given, const Printer& say) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
@@ -226,12 +232,12 @@ std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& gi
             continue;
         }
         if (optionsEnded || word == kStandardStreamName || word.empty() || word[0] != '-') {
-            if (given.file) return UsageError("one FILE only: " + Quoted(*given.file) + " and " + Quoted(word));
+            if (given.file) return say.UsageError("one FILE only: " + Quoted(*given.file) + " and " + Quoted(word));
             given.file = std::string(word);
             continue;
         }
-        if (word == "--help") return PrintOut(std::string(kUsage) + kHelp);
-        if (word == "--version") return PrintOut(kVersion);
+        if (word == "--help") return say.PrintOut(std::string(kUsage) + kHelp);
+        if (word == "--version") return say.PrintOut(kVersion);
 
         // "--name value", "--name=value", "-o value" or "-ovalue".
         std::string_view name = word;
@@ -249,7 +255,7 @@ std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& gi
         for (const ValueOption& option : kValueOptions) {
             if (name != option.name) continue;
             known = true;
-            if (given.*option.given) return UsageError(std::string(name) + " is given twice");
+            if (given.*option.given) return say.UsageError(std::string(name) + " is given twice");
             given.*option.given = true;
             std::string value;
             if (attached) {
@@ -257,20 +263,20 @@ std::optional<int> ReadWords(int argc, const char* const* argv, GivenOptions& gi
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                return UsageError(std::string(name) + " needs a value");
+                return say.UsageError(std::string(name) + " needs a value");
             }
             if (const std::optional<std::string> why = option.read(value, given)) {
-                return UsageError(std::string(name) + ": " + *why);
+                return say.UsageError(std::string(name) + ": " + *why);
             }
         }
         for (const FlagOption& flag : kFlags) {
             if (name != flag.name) continue;
             known = true;
-            if (attached) return UsageError(std::string(name) + " takes no value");
-            if (given.*flag.given) return UsageError(std::string(name) + " is given twice");
+            if (attached) return say.UsageError(std::string(name) + " takes no value");
+            if (given.*flag.given) return say.UsageError(std::string(name) + " is given twice");
             given.*flag.given = true;
         }
-        if (!known) return UsageError("unknown option " + Quoted(word));
+        if (!known) return say.UsageError("unknown option " + Quoted(word));
     }
     return std::nullopt;
 }
@@ -284,34 +290,35 @@ const char* FirstGiven(std::initializer_list<std::pair<const char*, bool>> optio
 }
 
 // Options that cannot go together: the first pair found.
-std::optional<int> CheckCombinations(const GivenOptions& given) {
+std::optional<int> CheckCombinations(const GivenOptions& given, const Printer& say) {
     const char* const change =
         FirstGiven({{"--hours", given.hours}, {"--minutes", given.minutes}, {"--seconds", given.seconds}});
     const char* const clock = FirstGiven({{"--now", given.now}, {"--real-time", given.realTime}});
     const char* const interval = FirstGiven({{"--from", given.from}, {"--to", given.to}});
-    if (given.from != given.to) return UsageError(given.from ? "--from needs --to" : "--to needs --from");
+    if (given.from != given.to) return say.UsageError(given.from ? "--from needs --to" : "--to needs --from");
     // One time change at a time: the clock's instant replaces the hours, minutes and seconds.
     if (interval && (change || clock)) {
-        return UsageError(std::string(interval) + " excludes " + (change ? change : clock));
+        return say.UsageError(std::string(interval) + " excludes " + (change ? change : clock));
     }
-    if (clock && change) return UsageError(std::string(clock) + " excludes " + change);
-    if (given.now && given.realTime) return UsageError("--now excludes --real-time");
-    if (given.form && given.all) return UsageError("--form excludes --all");
+    if (clock && change) return say.UsageError(std::string(clock) + " excludes " + change);
+    if (given.now && given.realTime) return say.UsageError("--now excludes --real-time");
+    if (given.form && given.all) return say.UsageError("--form excludes --all");
     // The form converts element sets; a message has no desktop counterpart.
-    if (given.form && given.format) return UsageError("--form excludes --format");
+    if (given.form && given.format) return say.UsageError("--form excludes --format");
     // The form's conversion is the desktop's, which is the plain shift.
-    if (given.form && given.refit) return UsageError("--form excludes --refit");
+    if (given.form && given.refit) return say.UsageError("--form excludes --refit");
     return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv) {
+std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv, System& system, ErrorStream& err) {
+    const Printer say{system, err};
     GivenOptions given;
-    if (const std::optional<int> status = ReadWords(argc, argv, given)) return *status;
-    if (!given.file) return UsageError("FILE is required (- for standard input)");
-    if (given.file->empty()) return UsageError("FILE: '' names no file (- for standard input)");
-    if (const std::optional<int> status = CheckCombinations(given)) return *status;
+    if (const std::optional<int> status = ReadWords(argc, argv, given, say)) return *status;
+    if (!given.file) return say.UsageError("FILE is required (- for standard input)");
+    if (given.file->empty()) return say.UsageError("FILE: '' names no file (- for standard input)");
+    if (const std::optional<int> status = CheckCombinations(given, say)) return *status;
 
     CliOptions& options = given.options;
     options.inputPath = *given.file;

@@ -6,6 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "cli/error_stream.h"
+#include "files/system.h"
+
 namespace velmora::cli {
 
 struct CliOptions {
@@ -30,7 +33,8 @@ constexpr int kExitFailure = 1;  // input unreadable or refused, output not writ
 constexpr int kExitUsage = 2;    // bad options
 
 // Either the options to run with, or the exit status after --help, --version or a usage
-// error (the text has then been printed: help and version on stdout, errors on stderr).
-std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv);
+// error (the text has then been printed: help and version on the standard output of
+// `system`, errors on `err`).
+std::variant<CliOptions, int> ParseCliOptions(int argc, const char* const* argv, System& system, ErrorStream& err);
 
 }  // namespace velmora::cli

@@ -5,17 +5,16 @@
 #include "cli/form_run.h"
 #include "cli/omm_run.h"
 #include "core/quoting.h"
-#include "files/file_errors.h"
 
 namespace velmora::cli {
 
-int RunCli(const CliOptions& options, ErrorStream& err, const UtcTimeSource& clock, ReadFunction read) {
-    const std::optional<ClockReading> reading = TargetClock(options, clock);
+int RunCli(const CliOptions& options, ErrorStream& err, System& system) {
+    const std::optional<ClockReading> reading = TargetClock(options, system);
     try {
-        RunInput input(options.inputPath, read);
-        if (options.form) return RunFormConversion(options, input, reading, err);
-        if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, clock)) return *status;
-        return RunCatalogConversion(options, input, reading, err);
+        RunInput input(system, options.inputPath);
+        if (options.form) return RunFormConversion(options, input, reading, err, system);
+        if (const std::optional<int> status = RunIfMeanElementsMessage(input, options, err, system)) return *status;
+        return RunCatalogConversion(options, input, reading, err, system);
     } catch (const FileError& error) {
         // The message names the file as the user gave it, which may hold anything.
         err << kProgram << EscapedText(error.what()) << '\n';

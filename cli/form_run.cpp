@@ -7,7 +7,6 @@
 #include "core/fixed_format.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"
-#include "files/file_reading.h"
 #include "form/tle_conversion.h"
 
 namespace velmora::cli {
@@ -53,7 +52,7 @@ void WarnAboutTheCalendar(const std::string& name, const Conversion& conversion,
 }  // namespace
 
 int RunFormConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                      ErrorStream& err) {
+                      ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
     std::string text = input.ReadWhole(kMaxElementSetFileBytes, kElementSetKind);
     text.resize(std::min(text.find('\0'), text.size()));  // as the desktop loads it: up to a zero byte
@@ -72,12 +71,12 @@ int RunFormConversion(const CliOptions& options, RunInput& input, const std::opt
     if (options.fixChecksums) FixChecksums(conversion.state.m_strModifiedTle, conversion.state.m_strOriginalTle);
 
     // Both outputs are checked before either is written; the report follows OUT.
-    std::optional<OutputFile> report;
-    if (options.json) report.emplace(OpenReportOutput(input));
+    std::unique_ptr<OutputFile> report;
+    if (options.json) report = OpenReportOutput(system, input);
     if (!options.json || options.outputPath) {
-        OutputFile out = OpenTextOutput(options, input);
-        out.Write(conversion.state.m_strModifiedTle);
-        out.Commit();
+        const std::unique_ptr<OutputFile> out = OpenTextOutput(system, options, input);
+        out->Write(conversion.state.m_strModifiedTle);
+        out->Commit();
     }
     if (report) {
         report->Write(JsonReport(ReportOfForm(conversion.state, conversion.shiftSeconds, conversion.mode)));

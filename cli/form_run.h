@@ -14,6 +14,6 @@ namespace velmora::cli {
 // Reads the input whole and returns the exit status; throws FileError when the input or
 // the output fails.
 int RunFormConversion(const CliOptions& options, RunInput& input, const std::optional<ClockReading>& reading,
-                      ErrorStream& err);
+                      ErrorStream& err, System& system);
 
 }  // namespace velmora::cli

@@ -23,5 +23,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const int stream : {_fileno(stdin), _fileno(stdout), _fileno(stderr)}) ::_setmode(stream, _O_BINARY);
     // Messages name files in UTF-8; a console shows them as such.
     ::SetConsoleOutputCP(CP_UTF8);
-    return velmora::cli::RunProgram(argc, pointers.data());
+    velmora::OperatingSystem system;
+    velmora::cli::ErrorStream err(stderr);
+    return velmora::cli::RunProgram(argc, pointers.data(), system, err);
 }

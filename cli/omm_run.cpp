@@ -4,7 +4,6 @@
 
 #include "cli/line_messages.h"
 #include "cli/omm_report.h"
-#include "files/output_file.h"
 #include "omm/document_shift.h"
 #include "omm/form_detection.h"
 
@@ -23,21 +22,21 @@ std::optional<omm::OmmForm> FormNamed(const std::string& name) {
     return std::nullopt;
 }
 
-omm::ShiftPlan PlanOf(const CliOptions& options, const UtcTimeSource& clock) {
+omm::ShiftPlan PlanOf(const CliOptions& options, System& system) {
     omm::ShiftPlan plan;
     plan.shiftSeconds = UserShiftSecondsOf(options);
     plan.fixChecksums = options.fixChecksums;
     plan.refit = options.refit;
     plan.nearEarth = options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip;
     if (options.nowUtc) plan.targetInstant = UtcInstant{*options.nowUtc, options.nowNanoseconds};
-    if (options.realTime) plan.targetInstant = UtcInstant{clock(), 0};
+    if (options.realTime) plan.targetInstant = UtcInstant{system.Now().seconds, 0};
     return plan;
 }
 
 int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, const CliOptions& options,
-                ErrorStream& err, const UtcTimeSource& clock) {
+                ErrorStream& err, System& system) {
     const std::string& name = input.DisplayName();
-    const omm::ShiftPlan plan = PlanOf(options, clock);
+    const omm::ShiftPlan plan = PlanOf(options, system);
     omm::DocumentShift shift;
     try {
         shift = omm::ShiftDocument(form, text, plan, options.json);
@@ -57,27 +56,27 @@ int MoveMessage(omm::OmmForm form, std::string& text, const RunInput& input, con
     }
     if (options.json) {
         // The report holds the adjusted text, and is written only once OUT is.
-        OutputFile report = OpenReportOutput(input);
+        const std::unique_ptr<OutputFile> report = OpenReportOutput(system, input);
         const std::string adjusted = shift.Adjusted(text);
         if (options.outputPath) {
-            OutputFile output = OpenTextOutput(options, input);
-            output.Write(adjusted);
-            output.Commit();
+            const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
+            output->Write(adjusted);
+            output->Commit();
         }
-        report.Write(OmmJsonReport(form, plan.targetInstant.has_value(), shift, adjusted));
-        report.Commit();
+        report->Write(OmmJsonReport(form, plan.targetInstant.has_value(), shift, adjusted));
+        report->Commit();
         return kExitSuccess;
     }
-    OutputFile output = OpenTextOutput(options, input);
-    shift.ForEachFragment(text, [&output](std::string_view fragment) { output.Write(fragment); });
-    output.Commit();
+    const std::unique_ptr<OutputFile> output = OpenTextOutput(system, options, input);
+    shift.ForEachFragment(text, [&output](std::string_view fragment) { output->Write(fragment); });
+    output->Commit();
     return kExitSuccess;
 }
 
 }  // namespace
 
 std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
-                                            const UtcTimeSource& clock) {
+                                            System& system) {
     std::optional<omm::OmmForm> form;
     if (options.format) {
         form = FormNamed(*options.format);
@@ -87,7 +86,7 @@ std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& o
         if (!form) return std::nullopt;
     }
     std::string text = input.ReadWhole(kMaxMessageBytes, kMessageKind);
-    return MoveMessage(*form, text, input, options, err, clock);
+    return MoveMessage(*form, text, input, options, err, system);
 }
 
 }  // namespace velmora::cli

@@ -8,7 +8,6 @@
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "cli/error_stream.h"
-#include "form/clock_reading.h"
 
 namespace velmora::cli {
 
@@ -18,6 +17,6 @@ namespace velmora::cli {
 // FileError when the input or the output fails. With --now or --real-time each record is
 // moved to that instant from its own EPOCH.
 std::optional<int> RunIfMeanElementsMessage(RunInput& input, const CliOptions& options, ErrorStream& err,
-                                            const UtcTimeSource& clock);
+                                            System& system);
 
 }  // namespace velmora::cli

@@ -1,6 +1,5 @@
 #include "cli/program.h"
 
-#include <cstdio>
 #include <new>
 
 #include "cli/cli_options.h"
@@ -8,12 +7,11 @@
 
 namespace velmora::cli {
 
-int RunProgram(int argc, char** argv) {
-    ErrorStream err(stderr);
+int RunProgram(int argc, char** argv, System& system, ErrorStream& err) {
     try {
-        const auto parsed = ParseCliOptions(argc, argv);
+        const auto parsed = ParseCliOptions(argc, argv, system, err);
         if (const int* status = std::get_if<int>(&parsed)) return *status;
-        return RunCli(std::get<CliOptions>(parsed), err, SystemUtcSeconds);
+        return RunCli(std::get<CliOptions>(parsed), err, system);
     } catch (const std::bad_alloc&) {
         // Whatever was being written is dropped with its temporary; the old OUT stays.
         err << "velmora-cli: out of memory\n";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/fixed_format.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora {

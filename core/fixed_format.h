@@ -22,7 +22,6 @@ constexpr FixedFormat kTwoDigitFormat{2, 0, true};   // "%02.0f": the year, hour
 constexpr FixedFormat kDeltaDaysFormat{3, 8, true};  // "%03.8f"
 constexpr FixedFormat kDayOfYearFormat{3, 0, true};  // "%03.0f"
 
-// Precisions above 17 round a tie to even, as the C library does.
 std::string FormatFixed(double value, FixedFormat format);
 // The same text written into `buffer` without a terminating zero: its first
 // min(length, capacity) characters. Returns the length of the whole text.

@@ -5,6 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/fixed_format.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora {

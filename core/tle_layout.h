@@ -57,14 +57,4 @@ std::string_view FieldText(std::string_view piece, TleField field);
 // keeps its length and its line end.
 void WriteField(char* piece, std::size_t length, TleField field, std::string_view value);
 
-// Reads a text that is "[blanks][sign]digits[.digits][blanks]" or
-// "[blanks][sign].digits[blanks]" and nothing else (the numbers an element set holds,
-// without exponents, hexadecimal or "nan") as ReadNumber does; false, with `value`
-// untouched, for any other text.
-bool ReadPlainDecimalField(std::string_view text, double& value);
-
-// atof and atoi on exactly these characters, in the "C" locale.
-double ReadNumber(std::string_view text);
-int ReadInteger(std::string_view text);
-
 }  // namespace velmora

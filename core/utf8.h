@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8, read and written a character at a time.
+// UTF-8, read a character at a time.
 
 #include <cstddef>
 #include <string>

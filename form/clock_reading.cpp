@@ -1,10 +1,10 @@
 #include "form/clock_reading.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 
 #include "core/calendar.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora {
@@ -46,11 +46,6 @@ ClockReading ComposeClockReading(std::int64_t secondsSince1970) {
 void PublishClockReading(const ClockReading& reading) {
     g_strUtcClock = reading.reading;
     g_nUtcYear = reading.year;
-}
-
-std::int64_t SystemUtcSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 ClockFields ReadClockFields(const std::string& reading) {

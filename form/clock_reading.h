@@ -3,7 +3,6 @@
 // real-time command reads: "DDD:hh:mm:ss" and the two-digit UTC year.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,10 +22,6 @@ struct ClockReading {
 ClockReading ComposeClockReading(std::int64_t secondsSince1970);
 void PublishClockReading(const ClockReading& reading);
 
-// The source of "now", seconds since 1970-01-01 00:00:00 UTC; injectable for tests.
-using UtcTimeSource = std::function<std::int64_t()>;
-std::int64_t SystemUtcSeconds();
-
 // The day, hours, minutes and seconds of a reading, each read with atoi from its own
 // characters (0-2, 4-5, 7-8, 10-11). Characters missing from a short reading (before
 // the first tick the reading is empty) read as nothing, that is as 0.
@@ -37,6 +32,5 @@ struct ClockFields {
     std::int32_t seconds = 0;
 };
 ClockFields ReadClockFields(const std::string& reading);
-
 
 }  // namespace velmora

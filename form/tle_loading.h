@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/system.h"
 #include "form/conversion_form.h"
 #include "form/conversion_state.h"
 
@@ -22,7 +23,8 @@ constexpr std::uint64_t kMaxFormFileBytes = 1024 * 1024;
 // (.tle, .tce, ...), exactly and case-sensitively.
 bool IsRecognizedTleName(const std::string& path);
 
-// Loads the file at `path` into m_strOriginalTle and converts it.
+// Loads the file at `path`, read through `system`, into m_strOriginalTle up to its first
+// zero byte, and converts it.
 // - It cannot be opened: m_bTleLoaded is cleared and m_strOriginalTle keeps the path;
 //   a missing file says nothing, any other reason (no permission) is shown.
 // - Its name is refused: kNotRecognizedMessage goes into the element-set field, the
@@ -31,14 +33,14 @@ bool IsRecognizedTleName(const std::string& path);
 //   shown and the state stays exactly as it was.
 // ElementSetRefused from the conversion reaches the caller, after the adjusted text and
 // both epoch texts have been emptied, both changes in days reset, and all pushed.
-void LoadTleFile(ConversionState& state, ConversionForm& form, const std::string& path);
+void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, const std::string& path);
 
 // The Open command: pull, ask for a file, load it.
-void ChooseAndLoadTleFile(ConversionState& state, ConversionForm& form);
+void ChooseAndLoadTleFile(System& system, ConversionState& state, ConversionForm& form);
 
 // Dropped files, or a file named on the command line: one complete load per name, in
 // order, without a pull first. A conversion error stops the names after it and reaches
 // the caller.
-void LoadTleFiles(ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths);
+void LoadTleFiles(System& system, ConversionState& state, ConversionForm& form, const std::vector<std::string>& paths);
 
 }  // namespace velmora

@@ -2,8 +2,11 @@
 // real-time delta, a clock year and a working epoch day taken from the first bytes.
 // It runs the split, the conversion in both modes, the epoch display text and the
 // catalog reader and route, and stops on any difference between a catalog set and the
-// conversion of the form. The sanitizers catch the rest.
+// conversion of the form, or between the number reader and the C library's. The
+// sanitizers catch the rest.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 
 #include "core/catalog.h"
 #include "core/catalog_conversion.h"
+#include "core/number_reading.h"
 #include "core/tle_checksum.h"
 #include "core/tle_layout.h"
 #include "form/clock_reading.h"
@@ -87,6 +91,21 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
     }
 }
 
+// The number reader against the C library's strtod (the fuzzer runs in the "C" locale)
+// on the text's first characters, as many as the widest field holds: the same double,
+// a NaN by its sign, and the same characters read.
+void CompareNumberReading(const std::string& text) {
+    constexpr std::size_t kWidestField = 12;
+    const std::string field = text.substr(0, std::min(text.find('\0'), kWidestField));
+    char* end = nullptr;
+    const double expected = std::strtod(field.c_str(), &end);
+    const NumberPrefix read = ReadNumberPrefix(field);
+    const bool same = std::isnan(expected)
+                          ? std::isnan(read.value) && std::signbit(read.value) == std::signbit(expected)
+                          : std::memcmp(&expected, &read.value, sizeof expected) == 0;
+    if (!same || read.length != static_cast<std::size_t>(end - field.c_str())) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!SplitTle(text, refusal) && refusal.empty()) std::abort();  // a refusal says why
     ConvertBothModes(text, hours, minutes, seconds, realTimeDays, flags % 100);
     CompareCatalogRoutes(text, static_cast<std::int32_t>(seconds), flags & 0x80);
+    CompareNumberReading(text);
 
     ConversionState display;
     display.m_dEpochDay = epochDay;

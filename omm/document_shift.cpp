@@ -43,32 +43,21 @@ struct RecordProblem {
     std::string message;
 };
 
-// Replaces only the bytes that change: an EPOCH moved by an hour keeps its date, its
-// seconds and its fraction. New bytes as many as the old are written into the text
-// itself; the rest become an edit.
-void Replace(std::string& text, const ValueSpan& span, std::string_view replacement, std::deque<ValueEdit>& edits) {
-    const std::string_view original = span.In(text);
-    const std::size_t shorter = std::min(original.size(), replacement.size());
-    std::size_t same = 0;
-    while (same < shorter && original[same] == replacement[same]) ++same;
-    std::size_t sameEnd = 0;
-    while (sameEnd < shorter - same &&
-           original[original.size() - 1 - sameEnd] == replacement[replacement.size() - 1 - sameEnd]) {
-        ++sameEnd;
-    }
-    const std::string_view changed = replacement.substr(same, replacement.size() - same - sameEnd);
-    const std::size_t length = original.size() - same - sameEnd;
-    if (changed.size() == length) {
-        std::copy(changed.begin(), changed.end(), text.begin() + static_cast<std::ptrdiff_t>(span.offset + same));
+// A new value as long as the old is written into the text itself; any other becomes an
+// edit. A catalog is edited in place rather than copied: where touching fresh memory is
+// slow, a copy of a large one put the run beyond its guard rail (docs/DEVELOPING.md).
+void Replace(std::string& text, const ValueSpan& span, const std::string& value, std::vector<ValueEdit>& edits) {
+    if (value.size() == span.length) {
+        value.copy(text.data() + span.offset, span.length);
     } else {
-        edits.push_back(ValueEdit{span.offset + same, length, std::string(changed)});
+        edits.push_back(ValueEdit{span.offset, span.length, value});
     }
 }
 
 // The values of one record moved, in the order of the text (within a record the fields
 // may come in any order), so that the edits stay in that order.
 void ReplaceValues(std::string& text, const OmmRecord& record, const ShiftedValues& shifted,
-                   std::deque<ValueEdit>& edits) {
+                   std::vector<ValueEdit>& edits) {
     std::array<std::pair<ValueSpan, const std::string*>, 9> values{};
     std::size_t count = 0;
     values[count++] = {*record.epoch, &shifted.epoch};

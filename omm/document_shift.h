@@ -3,7 +3,6 @@
 // byte of the text outside the edited values stays as it was.
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ struct DocumentShift {
     std::vector<RecordSummary> records;  // only when asked for
     std::vector<std::string> problems;   // one message per record that cannot be moved
     std::vector<std::string> warnings;   // about records moved, each named (ShiftedValues::warnings)
-    std::deque<ValueEdit> edits;         // in the order of the text; none when any record failed
+    std::vector<ValueEdit> edits;        // in the order of the text; none when any record failed
 
     // Hands the adjusted text to `put` in fragments: the bytes between the values and the
     // new values, in order.

@@ -1,6 +1,5 @@
 #include "omm/json_records.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -31,13 +30,9 @@ constexpr char kZeroByte[] = "a zero byte, which JSON text cannot hold";
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The characters a JSON number is written with.
-constexpr auto kNumberCharacters = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("0123456789.-+eE")) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
-
-bool IsNumberCharacter(char c) { return kNumberCharacters[static_cast<unsigned char>(c)]; }
+bool IsNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
 
 // What a control character written as it is inside a string should have been.
 std::string RawControlCharacter(char c) {
@@ -56,9 +51,7 @@ std::string RawControlCharacter(char c) {
     return "a raw control character U+00" + escape.substr(4) + " inside a string; write it as " + escape;
 }
 
-// Follows the array of records (or the one record) and the fields of each record. The
-// callbacks that do work are not inlined: inside RapidJSON's loops over the characters
-// they cost those loops registers, and a run took 4% more instructions.
+// Follows the array of records (or the one record) and the fields of each record.
 class MessageHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MessageHandler> {
 public:
     // The reader reads `stream`, which starts at offset `start` of `text`.
@@ -66,7 +59,7 @@ public:
                    const RecordSink& sink)
         : m_text(text), m_stream(stream), m_start(start), m_sink(sink) {}
 
-    [[gnu::noinline]] bool StartObject() {
+    bool StartObject() {
         if (m_depth == 0 || InArray()) {
             if (m_depth == 1) ++m_elements;
             m_record = OmmRecord{};
@@ -78,7 +71,7 @@ public:
         }
         return Enter();
     }
-    [[gnu::noinline]] bool EndObject(rapidjson::SizeType) {
+    bool EndObject(rapidjson::SizeType) {
         --m_depth;
         if (m_depth + 1 == m_recordDepth) {
             m_sink(m_record);
@@ -100,11 +93,11 @@ public:
         --m_depth;
         return true;
     }
-    [[gnu::noinline]] bool Key(const char* key, rapidjson::SizeType length, bool) {
+    bool Key(const char* key, rapidjson::SizeType length, bool) {
         if (m_depth == m_recordDepth) m_field = FieldNamed(std::string_view(key, length));
         return true;
     }
-    [[gnu::noinline]] bool String(const char* value, rapidjson::SizeType length, bool) {
+    bool String(const char* value, rapidjson::SizeType length, bool) {
         if (InArray()) return NotAnObject(Position());
         if (!AtField()) return true;
         ValueSpan span{Position() + 1, length};  // after the opening quote
@@ -138,7 +131,7 @@ private:
 
     // The token starts where the stream stands, and is as long as the characters a JSON
     // number is written with reach: the reader has checked their order.
-    [[gnu::noinline]] bool Number() {
+    bool Number() {
         if (InArray()) return NotAnObject(Position());
         if (!AtField()) return true;
         const std::size_t start = Position();

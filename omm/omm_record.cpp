@@ -1,8 +1,6 @@
 #include "omm/omm_record.h"
 
 #include <algorithm>
-#include <iterator>
-#include <utility>
 #include <vector>
 
 #include "omm/csv_records.h"
@@ -82,19 +80,13 @@ void TakeSpan(std::optional<ValueSpan>& value, std::string& problem, OmmField fi
     }
 }
 
-// Every field name of a record comes here. Unrolled, each comparison is with a name of
-// known length, which needs no call.
-template <std::size_t... Index>
-OmmField FieldNamedAmong(std::string_view name, std::index_sequence<Index...>) {
-    OmmField field = OmmField::Other;
-    (void)((name == kFields[Index].name && (field = kFields[Index].field, true)) || ...);
-    return field;
-}
-
 }  // namespace
 
 OmmField FieldNamed(std::string_view name) {
-    return FieldNamedAmong(name, std::make_index_sequence<std::size(kFields)>());
+    for (const auto& known : kFields) {
+        if (name == known.name) return known.field;
+    }
+    return OmmField::Other;
 }
 
 bool IsRefitNumber(OmmField field) { return PlaceOf(field).problem == &OmmRecord::refitProblem; }
@@ -144,12 +136,6 @@ void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sin
     }
     for (const OmmRecord& record : records) counted(record);
     if (count == 0) throw OmmFormatError("no mean-elements record found");
-}
-
-OmmRecords ReadOmmRecords(OmmForm form, const std::string& text) {
-    OmmRecords records;
-    ReadOmmRecords(form, text, [&records](const OmmRecord& record) { records.push_back(record); });
-    return records;
 }
 
 }  // namespace velmora::omm

@@ -106,7 +106,5 @@ using RecordSink = std::function<void(const OmmRecord&)>;
 // `sink` may have received some before a fault further on is found. The text is a whole
 // string: the JSON reader takes its terminating zero for the end.
 void ReadOmmRecords(OmmForm form, const std::string& text, const RecordSink& sink);
-// The same, all in one list.
-OmmRecords ReadOmmRecords(OmmForm form, const std::string& text);
 
 }  // namespace velmora::omm

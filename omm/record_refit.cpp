@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/number_reading.h"
 #include "core/set_shift.h"
 #include "core/tle_layout.h"
 #include "omm/omm_record.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fixed_format.h"
+#include "core/number_reading.h"
 #include "core/quoting.h"
 #include "core/set_shift.h"
 #include "core/tle_layout.h"

@@ -1,8 +1,15 @@
 #include "omm/xml_records.h"
 
+#include <expat.h>
+
 #include <algorithm>
-#include <pugixml.hpp>
+#include <climits>
+#include <exception>
+#include <iterator>
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/quoting.h"
 #include "core/utf8.h"
@@ -10,59 +17,61 @@
 namespace velmora::omm {
 namespace {
 
-// pugixml parses a copy of the text in place: a node's name and value are then pointers
-// into the copy, at the place where their bytes begin, so their offsets in the text are
-// the parser's own. It is asked to change nothing (line ends, blanks and references stay
-// as written), which leaves every value's bytes as they stand in the text, and to keep
-// every kind of node, so that the checks below see them all.
-//
-// pugixml checks the tags, their nesting and the form of attributes; the checks here
-// refuse what else XML forbids, so a malformed file is refused as a JSON one is:
-// characters XML does not allow and bytes that are not UTF-8, a declaration that does
-// not open the text, a second root element or text beside the root, an attribute given
-// twice, "<" in an attribute value, "]]>" in text, "--" in a comment, and references
-// other than XML's five entities and its characters. Entities are never expanded, so a
-// file can make the reader neither fetch anything nor grow.
-constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                 pugi::parse_doctype | pugi::parse_fragment;
+// expat refuses whatever is not well-formed XML 1.0 and tells, for every event, which
+// bytes of the text it read it from: each value's place is the parser's own. What is
+// left here is the message standard's layout, and the entities: none is expanded and
+// nothing outside the text is read. A default handler keeps expat from expanding a
+// document type's entities in text, where a reference to one is refused; in an
+// attribute value expat expands it before the element is reported, under a limit on
+// growth, and the reference is refused then.
+
 constexpr char kBlanks[] = " \t\r\n";
-constexpr std::string_view kDeclarationStart = "<?";
 constexpr const char* kMovedFields[] = {kEpochName, kRaanName, kTleLine1Name, kTleLine2Name};
+constexpr std::string_view kPredefinedEntities[] = {"lt", "gt", "amp", "apos", "quot"};
 // The elements around a value shown in a message, nearest last.
 constexpr std::size_t kShownAncestors = 8;
+// A text that is read expands nothing but XML's own entities and characters, each
+// shorter than its reference; a reference to a document type's entity, refused in any
+// case, may not first make the text grow past twice its size.
+constexpr float kLargestGrowth = 2.0f;
 
-struct PredefinedEntity {
-    std::string_view name;
-    char character;
+// What an element is to the records.
+enum class Place : unsigned char {
+    Outside,  // nothing of a record: a moved field here would stay unmoved
+    Ndm,      // the root <ndm>, holding <omm> messages
+    Message,  // an <omm>
+    Body,
+    Segment,  // a record
+    Data,     // the segment's <data>
+    Block,    // <metadata>, <data><meanElements> or <data><tleParameters>: each child a field
+    Field,
 };
-constexpr PredefinedEntity kPredefinedEntities[] = {
-    {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
 
-std::string_view LocalName(const char* name) {
-    const std::string_view full(name);
-    const std::size_t colon = full.find(':');
-    return colon == std::string_view::npos ? full : full.substr(colon + 1);
+// Where the records lie: the place of a child of each place, by its local name. A
+// segment's first <metadata> and <data>, and their first blocks, hold its fields.
+constexpr struct {
+    Place parent;
+    std::string_view child;
+    Place place;
+    bool firstOnly;
+} kSteps[] = {
+    {Place::Ndm, "omm", Place::Message, false},
+    {Place::Message, "body", Place::Body, false},
+    {Place::Body, "segment", Place::Segment, false},
+    {Place::Segment, "metadata", Place::Block, true},
+    {Place::Segment, "data", Place::Data, true},
+    {Place::Data, "meanElements", Place::Block, true},
+    {Place::Data, "tleParameters", Place::Block, true},
+};
+
+std::string_view LocalName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 bool IsMovedField(std::string_view localName) {
     return std::any_of(std::begin(kMovedFields), std::end(kMovedFields),
                        [localName](const char* name) { return localName == name; });
-}
-
-pugi::xml_node Child(pugi::xml_node parent, std::string_view localName) {
-    for (pugi::xml_node child : parent.children()) {
-        if (child.type() == pugi::node_element && LocalName(child.name()) == localName) return child;
-    }
-    return pugi::xml_node();
-}
-
-// The node after `node` in document order, within `root`'s descendants.
-pugi::xml_node NextInDocument(pugi::xml_node node, pugi::xml_node root) {
-    if (node.first_child()) return node.first_child();
-    for (; node && node != root; node = node.parent()) {
-        if (node.next_sibling()) return node.next_sibling();
-    }
-    return pugi::xml_node();
 }
 
 // Whether a character XML allows: tab, line feed, carriage return and everything from
@@ -72,320 +81,398 @@ bool IsXmlCharacter(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The character of "#65" or "#x41" (the text between "&" and ";"); nothing when it is
-// not a character reference to a character XML allows.
-std::optional<char32_t> ReferencedCharacter(std::string_view reference) {
-    if (reference.empty() || reference[0] != '#') return std::nullopt;
-    const bool hex = reference.substr(0, 2) == "#x";
-    const std::string_view digits = reference.substr(hex ? 2 : 1);
-    if (digits.empty()) return std::nullopt;
-    char32_t value = 0;
-    for (const char c : digits) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (digit < 0) return std::nullopt;
-        value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-        if (value > 0x10FFFF) return std::nullopt;
-    }
-    if (!IsXmlCharacter(value)) return std::nullopt;
-    return value;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return (x | 0x20) == (y | 0x20); });
 }
 
-// The text of a value whose references have been checked: each replaced by its character.
-std::string ResolvedValue(std::string_view raw) {
-    std::string value;
-    for (std::size_t at = 0; at < raw.size();) {
-        const std::size_t ampersand = raw.find('&', at);
-        value.append(raw.substr(at, ampersand - at));
-        if (ampersand == std::string_view::npos) break;
-        const std::size_t semicolon = raw.find(';', ampersand);
-        const std::string_view reference = raw.substr(ampersand + 1, semicolon - ampersand - 1);
-        if (const std::optional<char32_t> character = ReferencedCharacter(reference)) {
-            AppendUtf8(value, *character);
-        } else {
-            for (const PredefinedEntity& entity : kPredefinedEntities) {
-                if (reference == entity.name) value += entity.character;
-            }
-        }
-        at = semicolon + 1;
-    }
-    return value;
-}
+struct Fault {
+    std::size_t offset;
+    std::string why;
+};
 
 class XmlReader {
 public:
-    XmlReader(std::string_view text, const char* copy) : m_text(text), m_copy(copy) {}
-
-    void CheckCharacters() const {
-        for (std::size_t at = 0; at < m_text.size();) {
-            const auto byte = static_cast<unsigned char>(m_text[at]);
-            if (byte >= 0x20 && byte < 0x80) {
-                ++at;
-                continue;
-            }
-            char32_t c = 0;
-            const std::size_t length = Utf8SequenceAt(m_text, at, c);
-            if (length == 0) Refuse(at, "a byte that is not UTF-8 (" + EscapedText(m_text.substr(at, 1)) + ")");
-            if (!IsXmlCharacter(c)) {
-                Refuse(at, "a character XML does not allow (" + EscapedText(m_text.substr(at, length)) + ")");
-            }
-            at += length;
-        }
+    explicit XmlReader(std::string_view text) : m_text(text), m_parser(XML_ParserCreate("UTF-8")) {
+        if (!m_parser) throw std::bad_alloc();
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, Guarded<&XmlReader::OnStart>, Guarded<&XmlReader::OnEnd>);
+        XML_SetCharacterDataHandler(m_parser, Guarded<&XmlReader::OnText>);
+        XML_SetCdataSectionHandler(m_parser, Guarded<&XmlReader::OnCdataStart>, Guarded<&XmlReader::OnCdataEnd>);
+        XML_SetCommentHandler(m_parser, Guarded<&XmlReader::OnComment>);
+        XML_SetProcessingInstructionHandler(m_parser, Guarded<&XmlReader::OnInstruction>);
+        XML_SetDoctypeDeclHandler(m_parser, Guarded<&XmlReader::OnDocumentTypeStart>,
+                                  Guarded<&XmlReader::OnDocumentTypeEnd>);
+        XML_SetDefaultHandler(m_parser, [](void*, const XML_Char*, int) {});
+        XML_SetSkippedEntityHandler(m_parser, Guarded<&XmlReader::OnSkippedEntity>);
+        XML_SetExternalEntityRefHandler(m_parser, OnExternalEntity);
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(m_parser, 0);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, kLargestGrowth);
     }
+    ~XmlReader() { XML_ParserFree(m_parser); }
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
 
-    // Only a declaration first, comments, instructions and one document type may stand
-    // beside the root element.
-    pugi::xml_node CheckDocumentLevel(pugi::xml_node document) const {
-        pugi::xml_node root, documentType;
-        for (pugi::xml_node node : document.children()) {
-            switch (node.type()) {
-                case pugi::node_declaration: CheckDeclaration(node); break;
-                case pugi::node_doctype:
-                    if (root) Refuse(Offset(node.value()), "the document type does not come before the root element");
-                    if (documentType) Refuse(Offset(node.value()), "a second document type");
-                    documentType = node;
-                    break;
-                case pugi::node_element:
-                    if (root) Refuse(Offset(node.name()), "a second root element <" + InputExcerpt(node.name()) + ">");
-                    root = node;
-                    break;
-                case pugi::node_pcdata:
-                case pugi::node_cdata: Refuse(Offset(node.value()), "text outside the root element");
-                default: break;
-            }
+    OmmRecords Read() {
+        // Told UTF-8, expat still takes a text that opens as UTF-16 does (a byte-order mark,
+        // or "<" beside a zero byte) for UTF-16. UTF-8 allows neither byte there.
+        for (std::size_t at = 0; at < std::min<std::size_t>(m_text.size(), 2); ++at) {
+            if (m_text[at] == '\0' || static_cast<unsigned char>(m_text[at]) >= 0xFE) Refuse(CharacterFault(at));
         }
-        if (!root) throw OmmFormatError("no root element");
-        return root;
-    }
-
-    // Checks every node under the root and notes the moved fields found on the way.
-    void CheckElements(pugi::xml_node root) {
-        for (pugi::xml_node node = root; node; node = NextInDocument(node, root)) {
-            switch (node.type()) {
-                case pugi::node_element:
-                    CheckAttributes(node);
-                    if (IsMovedField(LocalName(node.name()))) m_fieldsFound.push_back(node);
-                    break;
-                case pugi::node_pcdata: {
-                    const std::string_view text = node.value();
-                    CheckReferences(text, Offset(node.value()));
-                    if (const std::size_t end = text.find("]]>"); end != std::string_view::npos) {
-                        Refuse(Offset(node.value()) + end, "]]> in text");
-                    }
-                    break;
-                }
-                case pugi::node_comment: {
-                    const std::string_view comment = node.value();
-                    const std::size_t dashes = comment.find("--");
-                    if (dashes != std::string_view::npos || (!comment.empty() && comment.back() == '-')) {
-                        Refuse(Offset(node.value()) + std::min(dashes, comment.size() - 1), "-- inside a comment");
-                    }
-                    break;
-                }
-                default: break;
-            }
+        // XML_Parse takes the text's length as an int; the CLI reads far less.
+        if (m_text.size() > static_cast<std::size_t>(INT_MAX)) throw OmmFormatError("an XML text of 2 GiB or more");
+        if (XML_Parse(m_parser, m_text.data(), static_cast<int>(m_text.size()), XML_TRUE) != XML_STATUS_OK) {
+            if (m_failure) std::rethrow_exception(m_failure);
+            Refuse(Describe(XML_GetErrorCode(m_parser), Index()));
         }
-    }
-
-    OmmRecord ReadSegment(pugi::xml_node segment) {
-        OmmRecord record;
-        record.start = Offset(segment.name());
-        const pugi::xml_node data = Child(segment, "data");
-        const pugi::xml_node blocks[] = {Child(segment, "metadata"), Child(data, "meanElements"),
-                                         Child(data, "tleParameters")};
-        for (pugi::xml_node block : blocks) {
-            for (pugi::xml_node field : block.children()) {
-                if (field.type() == pugi::node_element) TakeElement(record, field);
-            }
-        }
-        return record;
-    }
-
-    // A moved field that no record took would be left as it is while the rest moves.
-    void CheckEveryFieldTaken() {
-        if (m_fieldsTaken.size() == m_fieldsFound.size()) return;
-        std::sort(m_fieldsTaken.begin(), m_fieldsTaken.end());
-        std::size_t taken = 0;
-        for (const pugi::xml_node found : m_fieldsFound) {
-            if (taken < m_fieldsTaken.size() && m_fieldsTaken[taken] == Offset(found.name())) {
-                ++taken;
-                continue;
-            }
-            const std::string field = std::string(1, '<').append(InputExcerpt(found.name())) + '>';
-            Refuse(Offset(found.name()), field + " at " + PathTo(found) +
-                                             " lies outside the records this reader knows (the <segment>s in the "
-                                             "<body> of an <omm>, the root or in the root <ndm>, with their values "
-                                             "in <metadata>, <data><meanElements> or <data><tleParameters>)");
-        }
+        if (!m_rootProblem.empty()) throw OmmFormatError(m_rootProblem);
+        if (!m_fieldOutside.empty()) throw OmmFormatError(m_fieldOutside);
+        return std::move(m_records);
     }
 
 private:
-    std::size_t Offset(const char* inCopy) const { return static_cast<std::size_t>(inCopy - m_copy); }
+    struct Open {
+        Place place;
+        unsigned char stepsTaken;  // of kSteps, those taken once for a child already
+        std::size_t nameOffset;
+        std::size_t nameLength;
+    };
 
-    [[noreturn]] void Refuse(std::size_t offset, const std::string& why) const {
-        throw OmmFormatError(DescribePosition(m_text, offset) + ": " + why);
-    }
+    // A run of text between markup in the field being read: a CDATA section or text,
+    // whose references are its only bytes that are not its characters.
+    struct Piece {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool cdata = false;
+        bool references = false;
+    };
 
-    void CheckDeclaration(pugi::xml_node declaration) const {
-        const std::size_t start = Offset(declaration.name()) - kDeclarationStart.size();
-        // pugixml takes "xml" in any case of its letters for the declaration.
-        if (const std::string_view name = declaration.name(); name != "xml") {
-            Refuse(start, "<?" + std::string(name) + " is not the XML declaration, and XML reserves its name");
-        }
-        if (start != ByteOrderMarkLength(m_text) || declaration.previous_sibling()) {
-            Refuse(start, "the XML declaration is not at the very start of the text");
-        }
-        if (std::string_view(declaration.first_attribute().name()) != "version") {
-            Refuse(start, "the XML declaration does not begin with its version");
-        }
-    }
-
-    void CheckAttributes(pugi::xml_node element) const {
-        std::vector<std::string_view> names;
-        for (pugi::xml_attribute attribute : element.attributes()) {
-            const std::string_view value = attribute.value();
-            if (const std::size_t less = value.find('<'); less != std::string_view::npos) {
-                Refuse(Offset(attribute.value()) + less, "< in an attribute value");
-            }
-            CheckReferences(value, Offset(attribute.value()));
-            names.push_back(attribute.name());
-        }
-        std::sort(names.begin(), names.end());
-        const auto twice = std::adjacent_find(names.begin(), names.end());
-        if (twice == names.end()) return;
-        // Named where it appears the second time.
-        const pugi::xml_attribute first = element.attribute(std::string(*twice).c_str());
-        for (pugi::xml_attribute again = first.next_attribute(); again; again = again.next_attribute()) {
-            if (std::string_view(again.name()) == *twice) {
-                Refuse(Offset(again.name()), "the attribute " + InputExcerpt(*twice) + " appears twice");
-            }
+    // expat is C: an exception a handler throws is kept, the parse stopped, and the
+    // exception thrown again once expat has returned.
+    template <auto Handler, typename... Args>
+    static void XMLCALL Guarded(void* reader, Args... args) {
+        XmlReader& self = *static_cast<XmlReader*>(reader);
+        if (self.m_failure) return;  // expat may still report an event or two
+        try {
+            (self.*Handler)(args...);
+        } catch (...) {
+            self.m_failure = std::current_exception();
+            XML_StopParser(self.m_parser, XML_FALSE);
         }
     }
 
-    void CheckReferences(std::string_view value, std::size_t offset) const {
-        for (std::size_t ampersand = value.find('&'); ampersand != std::string_view::npos;
-             ampersand = value.find('&', ampersand + 1)) {
-            const std::size_t semicolon = value.find_first_of(";& \t\r\n<", ampersand + 1);
-            if (semicolon == std::string_view::npos || value[semicolon] != ';' || semicolon == ampersand + 1) {
-                Refuse(offset + ampersand, "a lone & (written &amp; in XML)");
-            }
-            const std::string_view reference = value.substr(ampersand + 1, semicolon - ampersand - 1);
-            const std::string written = std::string(1, '&').append(InputExcerpt(reference)) + ';';
-            if (reference[0] == '#') {
-                if (!ReferencedCharacter(reference)) {
-                    Refuse(offset + ampersand, written + " is not a character XML allows");
-                }
-            } else if (std::none_of(std::begin(kPredefinedEntities), std::end(kPredefinedEntities),
-                                    [reference](const PredefinedEntity& entity) { return entity.name == reference; })) {
-                Refuse(offset + ampersand, written +
-                                               " is not one of XML's own entities (&lt; &gt; &amp; &apos; &quot;); "
-                                               "the entities of a document type are not expanded");
-            }
+    static int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                        const XML_Char*) {
+        XmlReader& self = *static_cast<XmlReader*>(XML_GetUserData(parser));
+        try {
+            self.Refuse(self.ReferenceFault(self.Index()));
+        } catch (...) {
+            self.m_failure = std::current_exception();
         }
+        return XML_STATUS_ERROR;
     }
 
-    // "ndm/omm/body/segment": the elements around `element`, outermost first.
-    static std::string PathTo(pugi::xml_node element) {
-        std::vector<std::string> names;
-        for (pugi::xml_node node = element.parent(); node && node.type() == pugi::node_element; node = node.parent()) {
-            names.push_back(InputExcerpt(node.name()));
-        }
-        std::string path = names.size() > kShownAncestors ? "\u2026/" : "";
-        for (std::size_t i = std::min(names.size(), kShownAncestors); i-- > 0;) {
-            path += names[i];
-            if (i > 0) path += '/';
-        }
-        return path;
+    std::size_t Index() const { return static_cast<std::size_t>(XML_GetCurrentByteIndex(m_parser)); }
+    std::size_t Count() const { return static_cast<std::size_t>(XML_GetCurrentByteCount(m_parser)); }
+    bool InField() const { return !m_open.empty() && m_open.back().place == Place::Field; }
+
+    [[noreturn]] void Refuse(const Fault& fault) const {
+        throw OmmFormatError(DescribePosition(m_text, fault.offset) + ": " + fault.why);
     }
 
-    // The element's one text (or CDATA) child, without the blanks around it.
-    void TakeElement(OmmRecord& record, pugi::xml_node element) {
-        const std::string_view name = LocalName(element.name());
-        if (IsMovedField(name)) m_fieldsTaken.push_back(Offset(element.name()));
-        pugi::xml_node text;
-        int pieces = 0;
-        for (pugi::xml_node child : element.children()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                text = child;
-                ++pieces;
-            } else if (child.type() == pugi::node_element) {
-                pieces = 2;
+    Fault ReferenceFault(std::size_t ampersand) const {
+        const std::string_view name = m_text.substr(ampersand + 1, m_text.find(';', ampersand) - ampersand - 1);
+        return {ampersand, "&" + InputExcerpt(name) +
+                               "; is not one of XML's own entities (&lt; &gt; &amp; &apos; &quot;); the entities of "
+                               "a document type are not expanded"};
+    }
+
+    // The first reference in [from, the next markup) to an entity other than XML's own.
+    std::size_t ForeignReference(std::size_t from) const {
+        const std::size_t end = m_text.find('<', from + 1);
+        for (std::size_t at = m_text.find('&', from); at < end; at = m_text.find('&', at + 1)) {
+            const std::string_view name = m_text.substr(at + 1, m_text.find(';', at) - at - 1);
+            if (name.empty() || name[0] == '#') continue;
+            if (std::find(std::begin(kPredefinedEntities), std::end(kPredefinedEntities), name) ==
+                std::end(kPredefinedEntities)) {
+                return at;
             }
         }
-        if (pieces > 1) {
-            if (record.problem.empty()) record.problem = std::string(name) + " holds more than one piece of text";
+        return std::string_view::npos;
+    }
+
+    void OnStart(const XML_Char* name, const XML_Char**) {
+        const std::size_t at = Index() + 1;  // the name, after "<"
+        // expat expands a document type's entities in attribute values without a word.
+        if (m_documentType) {
+            if (const std::size_t reference = ForeignReference(at); reference < Index() + Count()) {
+                Refuse(ReferenceFault(reference));
+            }
+        }
+        EndPiece();
+        const std::string_view localName = LocalName(name);
+        Place place = Place::Outside;
+        if (m_open.empty()) {
+            if (localName == "omm") {
+                place = Place::Message;
+            } else if (localName == "ndm") {
+                place = Place::Ndm;
+            } else {
+                m_rootProblem = "the root element is <" + InputExcerpt(name) + ">, not <ndm> or <omm>";
+            }
+        } else if (Open& parent = m_open.back(); parent.place == Place::Block) {
+            place = Place::Field;
+        } else if (parent.place == Place::Field) {
+            m_pieces = 2;  // an element among the field's text
+        } else {
+            for (std::size_t step = 0; step < std::size(kSteps); ++step) {
+                const auto& [stepParent, child, stepPlace, firstOnly] = kSteps[step];
+                const auto bit = static_cast<unsigned char>(1u << step);
+                if (stepParent != parent.place || child != localName || (parent.stepsTaken & bit)) continue;
+                if (firstOnly) parent.stepsTaken |= bit;
+                place = stepPlace;
+                break;
+            }
+        }
+        if (place == Place::Segment) {
+            m_record = OmmRecord();
+            m_record.start = at;
+        } else if (place == Place::Field) {
+            m_field = FieldNamed(localName);
+            m_pieces = 0;
+        } else if (IsMovedField(localName) && m_fieldOutside.empty()) {
+            NoteFieldOutside(at, name);
+        }
+        m_open.push_back(Open{place, 0, at, std::char_traits<char>::length(name)});
+    }
+
+    void OnEnd(const XML_Char*) {
+        const Open& closing = m_open.back();
+        if (closing.place == Place::Field) {
+            EndPiece();
+            TakeValue(closing);
+        } else if (closing.place == Place::Segment) {
+            m_records.push_back(std::move(m_record));
+        }
+        m_open.pop_back();
+    }
+
+    // The text of a field comes in several calls: a line end, a reference and the
+    // characters between them each in one.
+    void OnText(const XML_Char* characters, int length) {
+        if (!InField() || (m_piece && m_piece->cdata)) return;
+        const std::size_t at = Index(), count = Count();
+        if (!m_piece) m_piece = Piece{at, at};
+        const bool reference = m_text[at] == '&';
+        if (reference && !m_piece->references) {
+            m_piece->references = true;
+            m_resolved.assign(m_text.substr(m_piece->begin, at - m_piece->begin));
+        }
+        // Line ends stay as they are written; only references are replaced.
+        if (reference) {
+            m_resolved.append(characters, static_cast<std::size_t>(length));
+        } else if (m_piece->references) {
+            m_resolved.append(m_text.substr(at, count));
+        }
+        m_piece->end = at + count;
+    }
+
+    void OnCdataStart() {
+        EndPiece();
+        if (InField()) m_piece = Piece{Index() + Count(), Index() + Count(), true};
+    }
+
+    void OnCdataEnd() {
+        if (m_piece) m_piece->end = Index();
+        EndPiece();
+    }
+
+    void OnComment(const XML_Char*) { EndPiece(); }
+    void OnInstruction(const XML_Char*, const XML_Char*) { EndPiece(); }
+
+    void OnDocumentTypeStart(const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        m_documentType = m_inDocumentType = true;
+    }
+    void OnDocumentTypeEnd() { m_inDocumentType = false; }
+
+    void OnSkippedEntity(const XML_Char*, int parameterEntity) {
+        if (!parameterEntity) Refuse(ReferenceFault(Index()));
+    }
+
+    // A piece of text counts unless it is blanks between markup.
+    void EndPiece() {
+        if (!m_piece) return;
+        const Piece piece = *m_piece;
+        m_piece.reset();
+        const std::string_view raw = m_text.substr(piece.begin, piece.end - piece.begin);
+        if (!piece.cdata && raw.find_first_not_of(kBlanks) == std::string_view::npos) return;
+        ++m_pieces;
+        m_kept = piece;
+    }
+
+    // The field's one piece of text, without the blanks around it.
+    void TakeValue(const Open& field) {
+        const std::string_view name = LocalName(m_text.substr(field.nameOffset, field.nameLength));
+        if (m_pieces > 1) {
+            if (m_record.problem.empty()) m_record.problem = std::string(name) + " holds more than one piece of text";
             return;
         }
-        ValueSpan span{Offset(element.name()), 0};
-        std::string_view bytes;
-        if (text) {
-            bytes = text.value();
-            span.offset = Offset(text.value());
-            const std::size_t first = bytes.find_first_not_of(kBlanks);
+        ValueSpan span{field.nameOffset, 0};
+        std::string_view bytes, value;
+        if (m_pieces == 1) {
+            const std::string_view raw = m_text.substr(m_kept.begin, m_kept.end - m_kept.begin);
+            const std::size_t first = raw.find_first_not_of(kBlanks);
             if (first == std::string_view::npos) {
-                bytes = bytes.substr(0, 0);
+                span = ValueSpan{m_kept.begin, 0};
             } else {
-                bytes = bytes.substr(first, bytes.find_last_not_of(kBlanks) + 1 - first);
-                span.offset += first;
+                const std::size_t last = raw.find_last_not_of(kBlanks);
+                span = ValueSpan{m_kept.begin + first, last + 1 - first};
             }
-            span.length = bytes.size();
+            bytes = value = span.In(m_text);
+            // Blanks are never references: those around the value are alike in both.
+            if (m_kept.references) {
+                value = std::string_view(m_resolved).substr(first, m_resolved.size() - (raw.size() - span.length));
+            }
         }
-        // CDATA holds no references.
-        const bool resolve = text.type() == pugi::node_pcdata && bytes.find('&') != std::string_view::npos;
-        TakeField(record, FieldNamed(name), span, span.In(m_text), resolve ? ResolvedValue(bytes) : std::string(bytes));
+        TakeField(m_record, m_field, span, bytes, value);
+    }
+
+    void NoteFieldOutside(std::size_t at, std::string_view name) {
+        std::string path = m_open.size() > kShownAncestors ? "\u2026/" : "";
+        for (std::size_t i = m_open.size() - std::min(m_open.size(), kShownAncestors); i < m_open.size(); ++i) {
+            path += InputExcerpt(m_text.substr(m_open[i].nameOffset, m_open[i].nameLength));
+            if (i + 1 < m_open.size()) path += '/';
+        }
+        m_fieldOutside = DescribePosition(m_text, at) + ": <" + InputExcerpt(name) + "> at " + path +
+                         " lies outside the records this reader knows (the <segment>s in the <body> of an <omm>, "
+                         "the root or in the root <ndm>, with their values in <metadata>, <data><meanElements> or "
+                         "<data><tleParameters>)";
+    }
+
+    Fault CharacterFault(std::size_t at) const {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(m_text, at, c);
+        if (length == 0) return {at, "a byte that is not UTF-8 (" + EscapedText(m_text.substr(at, 1)) + ")"};
+        return {at, "a character XML does not allow (" + EscapedText(m_text.substr(at, length)) + ")"};
+    }
+
+    // expat names the fault and the byte where it stopped; the message says in the
+    // user's words what stands there, from the construct's first byte where that helps.
+    Fault Describe(XML_Error code, std::size_t at) const {
+        at = std::min(at, m_text.size());
+        const std::string_view rest = m_text.substr(at);
+        switch (code) {
+            case XML_ERROR_INVALID_TOKEN:
+            case XML_ERROR_PARTIAL_CHAR: return InvalidToken(at);
+            case XML_ERROR_DUPLICATE_ATTRIBUTE:
+                return {at, "the attribute " + InputExcerpt(rest.substr(0, rest.find_first_of("= \t\r\n"))) +
+                                " appears twice"};
+            case XML_ERROR_BAD_CHAR_REF:
+                return {at, InputExcerpt(rest.substr(0, rest.find(';') + 1)) + " is not a character XML allows"};
+            case XML_ERROR_UNDEFINED_ENTITY:
+            case XML_ERROR_RECURSIVE_ENTITY_REF:
+            case XML_ERROR_BINARY_ENTITY_REF:
+            case XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF:
+            case XML_ERROR_ENTITY_DECLARED_IN_PE:
+            case XML_ERROR_AMPLIFICATION_LIMIT_BREACH:
+                // In an attribute value expat stops at the element: the reference is in its tag.
+                if (const std::size_t reference = ForeignReference(at); reference != std::string_view::npos) {
+                    return ReferenceFault(reference);
+                }
+                break;
+            case XML_ERROR_MISPLACED_XML_PI: return {at, "the XML declaration is not at the very start of the text"};
+            case XML_ERROR_XML_DECL: {
+                // expat stops at the pseudo-attribute at fault; the first must be the version.
+                const std::size_t start = m_text.rfind("<?xml", at);
+                if (start != std::string_view::npos &&
+                    m_text.substr(start + 5, at - start - 5).find_first_not_of(kBlanks) == std::string_view::npos &&
+                    !rest.starts_with("version")) {
+                    return {start, "the XML declaration does not begin with its version"};
+                }
+                break;
+            }
+            case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+                if (rest.starts_with("<!DOCTYPE")) {
+                    return {at, "the document type does not come before the root element"};
+                }
+                if (rest.starts_with("<") && !rest.starts_with("<!")) {
+                    const std::string_view name = rest.substr(1, rest.find_first_of(" \t\r\n/>") - 1);
+                    return {at + 1, "a second root element <" + InputExcerpt(name) + ">"};
+                }
+                return {at, "text outside the root element"};
+            case XML_ERROR_SYNTAX: {
+                // Before the root and outside the document type, between markup.
+                const std::size_t before = m_text.find_last_not_of(kBlanks, at == 0 ? 0 : at - 1);
+                const bool betweenMarkup = at == ByteOrderMarkLength(m_text) || (before != std::string_view::npos &&
+                                                                                 before < at && m_text[before] == '>');
+                if (!m_open.empty() || m_inDocumentType || !betweenMarkup) break;
+                if (rest.starts_with("<!DOCTYPE")) return {at, "a second document type"};
+                if (!rest.starts_with("<")) return {at, "text outside the root element"};
+                break;
+            }
+            case XML_ERROR_NO_ELEMENTS:
+                if (m_open.empty()) return {at, "no root element"};
+                return {at, "the text ends before <" +
+                                InputExcerpt(m_text.substr(m_open.back().nameOffset, m_open.back().nameLength)) +
+                                "> is closed"};
+            default: break;
+        }
+        return {at, XML_ErrorString(code)};
+    }
+
+    // expat stops at the first byte that cannot go on with what it was reading.
+    Fault InvalidToken(std::size_t at) const {
+        if (at == m_text.size()) return {at, XML_ErrorString(XML_ERROR_INVALID_TOKEN)};
+        char32_t c = 0;
+        if (Utf8SequenceAt(m_text, at, c) == 0 || !IsXmlCharacter(c)) return CharacterFault(at);
+        const std::string_view before = m_text.substr(0, at);
+        if (before.ends_with("--")) return {at - 2, "-- inside a comment"};
+        if (before.ends_with("]]") && m_text[at] == '>') return {at - 2, "]]> in text"};
+        if (const std::size_t start = before.rfind("<?");
+            start != std::string_view::npos && EqualsIgnoringCase(before.substr(start + 2), "xml")) {
+            return {start, std::string(before.substr(start)) +
+                               " is not the XML declaration, and XML reserves its name in any case of its letters: "
+                               "no processing instruction may be called so"};
+        }
+        // A reference that stops before its ";".
+        if (const std::size_t ampersand = before.rfind('&');
+            ampersand != std::string_view::npos &&
+            before.find_first_of(";<>", ampersand) == std::string_view::npos) {
+            return {ampersand, "a lone & (written &amp; in XML)"};
+        }
+        // In a start tag, after "=" and a quote that has not closed.
+        if (m_text[at] == '<') {
+            const std::size_t tag = before.rfind('<'), equals = before.rfind('=');
+            const std::size_t quote = before.find_first_not_of(kBlanks, equals + 1);
+            if (tag != std::string_view::npos && equals != std::string_view::npos && equals > tag &&
+                quote != std::string_view::npos && (before[quote] == '"' || before[quote] == '\'') &&
+                before.find(before[quote], quote + 1) == std::string_view::npos) {
+                return {at, "< in an attribute value"};
+            }
+        }
+        return {at, XML_ErrorString(XML_ERROR_INVALID_TOKEN)};
     }
 
     std::string_view m_text;
-    const char* m_copy;
-    std::vector<pugi::xml_node> m_fieldsFound;  // in the order of the text
-    std::vector<std::size_t> m_fieldsTaken;     // the offsets of their names
+    XML_Parser m_parser;
+    std::exception_ptr m_failure;
+    std::vector<Open> m_open;
+    bool m_documentType = false;
+    bool m_inDocumentType = false;
+    OmmRecords m_records;
+    OmmRecord m_record;  // of the segment being read
+    // The field being read: its name, the pieces of text it holds and the last that counted.
+    OmmField m_field = OmmField::Other;
+    int m_pieces = 0;
+    std::optional<Piece> m_piece;
+    Piece m_kept;
+    std::string m_resolved;  // m_kept's text with its references replaced, when it has any
+    std::string m_rootProblem;
+    std::string m_fieldOutside;  // the message on the first moved field found outside the records
 };
 
 }  // namespace
 
-OmmRecords ReadXmlRecords(std::string_view text) {
-    // The copy ends with a zero byte of its own: pugixml reads a last value up to it
-    // instead of writing its end over the value's last byte.
-    std::string copy(text);
-    XmlReader reader(text, copy.data());
-    reader.CheckCharacters();
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(copy.data(), copy.size() + 1, kParseFlags, pugi::encoding_utf8);
-    if (!result) {
-        throw OmmFormatError(DescribePosition(text, static_cast<std::size_t>(result.offset)) + ": " +
-                             result.description());
-    }
-    const pugi::xml_node root = reader.CheckDocumentLevel(document);
-    reader.CheckElements(root);
-
-    const std::string_view rootName = LocalName(root.name());
-    if (rootName != "ndm" && rootName != "omm") {
-        throw OmmFormatError("the root element is <" + InputExcerpt(root.name()) + ">, not <ndm> or <omm>");
-    }
-    std::vector<pugi::xml_node> messages;
-    if (rootName == "omm") {
-        messages.push_back(root);
-    } else {
-        for (pugi::xml_node child : root.children()) {
-            if (child.type() == pugi::node_element && LocalName(child.name()) == "omm") messages.push_back(child);
-        }
-    }
-    OmmRecords records;
-    for (pugi::xml_node message : messages) {
-        for (pugi::xml_node body : message.children()) {
-            if (body.type() != pugi::node_element || LocalName(body.name()) != "body") continue;
-            for (pugi::xml_node segment : body.children()) {
-                if (segment.type() == pugi::node_element && LocalName(segment.name()) == "segment") {
-                    records.push_back(reader.ReadSegment(segment));
-                }
-            }
-        }
-    }
-    reader.CheckEveryFieldTaken();
-    return records;
-}
+OmmRecords ReadXmlRecords(std::string_view text) { return XmlReader(text).Read(); }
 
 }  // namespace velmora::omm

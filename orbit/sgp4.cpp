@@ -1,10 +1,10 @@
 #include "orbit/sgp4.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <cstdint>
 
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 
 namespace velmora::orbit {
@@ -517,13 +517,8 @@ std::optional<double> ReadAssumedDecimal(std::string_view field) {
 
 // A fixed-column decimal field with blanks around it.
 std::optional<double> ReadDecimal(std::string_view field) {
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);  // from_chars takes no '+'
-    if (field.empty()) return std::nullopt;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
+    if (!ReadPlainDecimalField(field, value)) return std::nullopt;
     return value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Menu 128 and accelerators 128 of the main window, and its document strings.
 
+#include <wx/accel.h>
 #include <wx/defs.h>
 
 #include <iterator>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Unpacks Debian's source of PACKAGE (at VERSION) into the cache once and prints its folder.
-# Needs the deb-src entry that scripts/setup.sh adds.
+# For the Windows stage; needs the deb-src entry that scripts/windows_setup.sh adds.
 #   scripts/debian_source.sh PACKAGE VERSION
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PACKAGE VERSION" >&2; exit 2; }

@@ -14,6 +14,7 @@ bash scripts/windows_setup.sh
 wx_started=$SECONDS
 wxmsw_prefix=$(bash packaging/windows/build_wxmsw.sh)
 echo "wxWidgets for Windows ready in $((SECONDS - wx_started)) s: $wxmsw_prefix"
+expat_prefix=$(bash packaging/windows/build_expat.sh)  # the same way
 
 linux_cli=${1:-build/cli/velmora-cli}
 if [ ! -x "$linux_cli" ]; then
@@ -24,13 +25,13 @@ fi
 echo "=== Windows build ==="
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw64.cmake -DVELMORA_BUILD_GUI=ON \
-  -DVELMORA_WXMSW_PREFIX="$wxmsw_prefix" >/dev/null
+  -DVELMORA_WXMSW_PREFIX="$wxmsw_prefix" -DVELMORA_EXPAT_PREFIX="$expat_prefix" >/dev/null
 cmake --build build-windows -j"$jobs"
 app=build-windows/ui/velmora.exe cli=build-windows/cli/velmora-cli.exe
 # One file each: nothing but Windows' own DLLs may be imported.
 for program in "$app" "$cli"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print tolower($3) }')
-  if grep -Eq 'libstdc|libgcc|libwinpthread|wx' <<<"$imports"; then
+  if grep -Eq 'libstdc|libgcc|libwinpthread|wx|expat' <<<"$imports"; then
     echo "$program needs DLLs that Windows lacks: $imports" >&2
     exit 1
   fi

@@ -11,6 +11,7 @@
 #include "core/catalog.h"
 #include "core/catalog_conversion.h"
 #include "core/tle_checksum.h"
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 #include "form/tle_conversion.h"
 #include "tle_fixtures.h"

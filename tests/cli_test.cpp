@@ -15,6 +15,7 @@
 #include "cli/cli_run.h"
 #include "cli_runner.h"
 #include "core/tle_checksum.h"
+#include "fault_injection_system.h"
 #include "omm/form_detection.h"
 #include "omm_fixtures.h"
 #include "temp_folder.h"
@@ -592,10 +593,15 @@ TEST_F(CliTest, AFileItsOwnerMayNotWriteIsRefused) {
     EXPECT_EQ(ReadBytes(path), "old");
 }
 
-// A signal in the middle of a large -o leaves the old file and nothing beside it. The
-// input comes through a FIFO that is kept open, so the run is still writing when hit.
-TEST_F(CliTest, ASignalMidWriteLeavesNothingBehind) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+// A signal in the middle of a large -o leaves the old file and nothing beside it; only
+// kill -9, which gives no chance to clean up, leaves the hidden temporary. The input
+// comes through a FIFO that is kept open, so the run is still writing when hit.
+TEST_F(CliTest, ASignalMidWriteLeavesTheOldFileAndNoTemporary) {
+    const struct {
+        int signal;
+        bool leavesTemporary;
+    } kCases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, true}};
+    for (const auto [signal, leavesTemporary] : kCases) {
         SCOPED_TRACE(signal);
         TempFolder run;
         const std::string out = run.Write("out.tce", "previous");
@@ -619,8 +625,17 @@ TEST_F(CliTest, ASignalMidWriteLeavesNothingBehind) {
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(ReadBytes(out), "previous");
         std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(run.Root())) left.push_back(entry.path().filename());
+        int temporaries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(run.Root())) {
+            const std::string name = entry.path().filename();
+            if (name.rfind(".velmora-save-", 0) == 0) {
+                ++temporaries;
+            } else {
+                left.push_back(name);
+            }
+        }
         EXPECT_THAT(left, ::testing::UnorderedElementsAre("out.tce", "in.fifo"));
+        EXPECT_EQ(temporaries, leavesTemporary ? 1 : 0);
     }
 }
 
@@ -828,12 +843,6 @@ struct CapturedErrors {
 
 // How a file is changed by another program while velmora-cli reads it.
 enum class Change { Truncated, Grown, RewrittenLater, Replaced };
-struct PendingChange {
-    std::string path;
-    Change change = Change::Truncated;
-    bool done = true;
-};
-PendingChange g_pendingChange;
 
 void ChangeFile(const std::string& path, Change change) {
     const auto size = std::filesystem::file_size(path);
@@ -857,13 +866,6 @@ void ChangeFile(const std::string& path, Change change) {
     }
 }
 
-// Reads as the system does, a block at a time, and changes the file after the first block.
-ssize_t ChangingRead(int descriptor, void* into, size_t count) {
-    const ssize_t read = ::read(descriptor, into, std::min<size_t>(count, 4096));
-    if (!std::exchange(g_pendingChange.done, true)) ChangeFile(g_pendingChange.path, g_pendingChange.change);
-    return read;
-}
-
 // A file written while it is read (cut short, grown, rewritten, or replaced by another
 // at its path) is refused on every route before anything is written.
 TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
@@ -884,10 +886,17 @@ TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
             options.outputPath = out;
             options.hours = 1;
             options.form = std::string(route.option) == "--form ";
-            g_pendingChange = PendingChange{in, c.change, false};
+            // Read a block at a time, and changed after the first block.
+            testing::FaultInjectionSystem system;
+            system.readsAtMost = 4096;
+            bool changed = false;
+            system.afterFirstRead = [&] {
+                ChangeFile(in, c.change);
+                changed = true;
+            };
             CapturedErrors err;
-            EXPECT_EQ(cli::RunCli(options, err.stream, [] { return std::int64_t{0}; }, ChangingRead), 1);
-            EXPECT_TRUE(g_pendingChange.done);
+            EXPECT_EQ(cli::RunCli(options, err.stream, system), 1);
+            EXPECT_TRUE(changed);
             EXPECT_THAT(err.Text(), ::testing::EndsWith("velmora-cli: '" + in +
                                                        "' changed while it was read; run again once it is written.\n"));
             EXPECT_EQ(ReadBytes(out), "previous");
@@ -897,8 +906,30 @@ TEST_F(CliTest, AnInputThatChangesWhileItIsReadIsRefused) {
     cli::CliOptions options;
     options.inputPath = folder.Write("in.txt", GeneratedCatalog(200));
     options.outputPath = folder.Path("out.txt");
+    testing::FaultInjectionSystem system;
+    system.readsAtMost = 4096;
     CapturedErrors err;
-    EXPECT_EQ(cli::RunCli(options, err.stream, [] { return std::int64_t{0}; }, ChangingRead), 0) << err.Text();
+    EXPECT_EQ(cli::RunCli(options, err.stream, system), 0) << err.Text();
+}
+
+// A read that fails after the first block is told with the input's name and the reason,
+// on every route, and OUT stays as it was.
+TEST_F(CliTest, AReadThatFailsMidwayIsToldAndWritesNothing) {
+    for (const Route& route : EveryRoute()) {
+        SCOPED_TRACE(route.name);
+        cli::CliOptions options;
+        options.inputPath = folder.Write("in.txt", route.input);
+        options.outputPath = folder.Write("out.txt", "previous");
+        options.hours = 1;
+        options.form = std::string(route.option) == "--form ";
+        testing::FaultInjectionSystem system;
+        system.readsAtMost = 4096;
+        system.afterFirstRead = [&system] { system.readFailure = testing::kInputOutputError; };
+        CapturedErrors err;
+        EXPECT_EQ(cli::RunCli(options, err.stream, system), 1);
+        EXPECT_EQ(err.Text(), "velmora-cli: cannot read '" + options.inputPath + "': Input/output error\n");
+        EXPECT_EQ(ReadBytes(*options.outputPath), "previous");
+    }
 }
 
 // An OUT written in place that is the very file being read (a descriptor opened on it,

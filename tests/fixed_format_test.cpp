@@ -42,6 +42,7 @@ const FormatCase kCases[] = {
     {"negative tie 1/32 blank-padded", -0.03125, kRaanFormat, " -0.0313"},
     {"tie 7.5 two digits", 7.5, kTwoDigitFormat, "08"},
     {"tie 8.5 two digits (even below)", 8.5, kTwoDigitFormat, "09"},
+    {"a tie at 18 decimals goes away from zero too", 0x1p-19, FixedFormat{0, 18, false}, "0.000001907348632813"},
     // Not ties: the exact value rounds to nearest.
     {"negative that rounds to zero keeps its minus", -0.3, kDayOfYearFormat, "-00"},
     {"zero", 0.0, kTwoDigitFormat, "00"},
@@ -146,6 +147,22 @@ TEST(FixedFormatSweep, RandomValuesMatchTheExactDecimalExpansion) {
         }
         if (random() % 2) value = -value;
         ExpectFormattedExactly(value, format);
+        if (HasFailure()) return;
+    }
+}
+
+// Beyond the fields: every double, to the last of its decimals and past it.
+TEST(FixedFormatSweep, AnyValueAndPrecisionMatchesTheExactDecimalExpansion) {
+    std::mt19937_64 random(1907);
+    const double kEnds[] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(), 0x1p63, 0x1p64, 1e22, 1e23};
+    for (const double end : kEnds) ExpectFormattedExactly(end, FixedFormat{0, 1074, false});
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t bits = random() % (std::uint64_t{0x7ff} << 52);  // every finite double
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        const FixedFormat format{static_cast<int>(random() % 40), static_cast<int>(random() % 1099), random() % 2 == 0};
+        ExpectFormattedExactly(random() % 2 ? -value : value, format);
         if (HasFailure()) return;
     }
 }

@@ -93,7 +93,8 @@ TEST(OmmFormsTest, SameSetsAsElementSetAndAsMessageAgree) {
             SCOPED_TRACE(std::string(c.epoch) + " + " + std::to_string(c.seconds) + " s as " +
                          std::to_string(static_cast<int>(form)));
             const std::string moved = Moved(form, MessageIn(form, {{c.epoch, raanRead}}), c.seconds);
-            const OmmRecords records = ReadOmmRecords(form, moved);
+            OmmRecords records;
+            ReadOmmRecords(form, moved, [&records](const OmmRecord& record) { records.push_back(record); });
             ASSERT_EQ(records.size(), 1u) << moved;
             const std::string epoch(records[0].epoch->In(moved)), raan(records[0].raan->In(moved));
             EXPECT_EQ(moved, MessageIn(form, {{epoch, raan}}));  // nothing else changed
@@ -189,7 +190,7 @@ TEST(OmmFormsTest, MalformedTextIsRefusedWithItsPlace) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
         try {
-            ReadOmmRecords(c.form, c.text);
+            ReadOmmRecords(c.form, c.text, [](const OmmRecord&) {});
             ADD_FAILURE() << "accepted";
         } catch (const OmmFormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message));
@@ -354,6 +355,14 @@ TEST(OmmFormsTest, EveryXmlSegmentIsMovedOrTheFileRefused) {
 
 TEST(OmmFormsTest, MalformedXmlIsRefusedWithItsPlace) {
     const std::string body = "<body>" + XmlSegment("ISS", "2024-01-17T03:44:17") + "</body>";
+    // &i; stands for 10^9 bytes: ten &h;, each ten &g;, ... down to &a;, ten bytes.
+    std::string entities = "<!DOCTYPE omm [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char name = 'b'; name <= 'i'; ++name) {
+        entities += std::string("<!ENTITY ") + name + " \"";
+        for (int i = 0; i < 10; ++i) entities += std::string("&") + static_cast<char>(name - 1) + ";";
+        entities += "\">";
+    }
+    entities += "]>";
     const struct {
         const char* name;
         std::string text;
@@ -398,11 +407,28 @@ TEST(OmmFormsTest, MalformedXmlIsRefusedWithItsPlace) {
         {"a byte that is not UTF-8", "<omm>" + body + "\n<X>caf\xE9</X></omm>",
          "line 2, column 7: a byte that is not UTF-8 (\\xe9)"},
         {"unclosed", "<omm>" + body, "line 1"},
+        // The parser expands these or reads them otherwise; the reader must not let it.
+        {"an entity of the document type in an attribute",
+         "<!DOCTYPE omm [<!ENTITY x \"y\">]><omm id=\"&amp;&x;\">" + body + "</omm>",
+         "line 1, column 47: &x; is not one of XML's own entities"},
+        {"an external entity", "<!DOCTYPE omm [<!ENTITY x SYSTEM \"/etc/hostname\">]><omm>" + body + "<X>&x;</X></omm>",
+         "&x; is not one of XML's own entities"},
+        {"an entity after an external document type", "<!DOCTYPE omm SYSTEM \"omm.dtd\"><omm>" + body +
+                                                          "<X>&x;</X></omm>", "&x; is not one of XML's own entities"},
+        {"an entity in an attribute after an external document type",
+         "<!DOCTYPE omm SYSTEM \"omm.dtd\"><omm id=\"&x;\">" + body + "</omm>",
+         "line 1, column 41: &x; is not one of XML's own entities"},
+        {"an entity of a billion bytes in an attribute", entities + "<omm id=\"&i;\">" + body + "</omm>",
+         "&i; is not one of XML's own entities"},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE<\0o\0m\0m\0/\0>\0", 14),
+         "line 1, column 1: a byte that is not UTF-8 (\\xff)"},
+        {"UTF-16 without one", std::string("<\0o\0m\0m\0/\0>\0", 12),
+         "line 1, column 2: a character XML does not allow (\\x00)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         try {
-            ReadOmmRecords(OmmForm::Xml, c.text);
+            ReadOmmRecords(OmmForm::Xml, c.text, [](const OmmRecord&) {});
             ADD_FAILURE() << "accepted";
         } catch (const OmmFormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message));
@@ -427,7 +453,8 @@ TEST(OmmFormsTest, WellFormedXmlOfEveryKindIsRead) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        const OmmRecords records = ReadOmmRecords(OmmForm::Xml, c.text);
+        OmmRecords records;
+        ReadOmmRecords(OmmForm::Xml, c.text, [&records](const OmmRecord& record) { records.push_back(record); });
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].objectName, "A & B \u03A9\u03A9 <>'\"");
         EXPECT_EQ(records[0].epoch->In(c.text), "2024-01-17T03:44:17");

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/number_reading.h"
 #include "core/tle_layout.h"
 #include "tle_fixtures.h"
 

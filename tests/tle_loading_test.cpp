@@ -8,8 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "files/file_errors.h"
-#include "files/file_reading.h"
+#include "fault_injection_system.h"
+#include "files/system.h"
 #include "form/tle_conversion.h"
 #include "form/tle_loading.h"
 #include "recording_form.h"
@@ -32,11 +32,12 @@ const std::vector<std::string> kClearedResult = {"push", "bg 1015 RGB(170,170,17
 
 class LoadingTest : public ::testing::Test {
 protected:
-    void Load(const std::string& path) { LoadTleFile(state, form, path); }
+    void Load(const std::string& path) { LoadTleFile(system, state, form, path); }
     bool Coloured() const {
         return std::search(form.calls.begin(), form.calls.end(), kLoadColours.begin(), kLoadColours.end()) !=
                form.calls.end();
     }
+    testing::FaultInjectionSystem system;
     TempFolder folder;
     ConversionState state;
     RecordingForm form;
@@ -82,32 +83,35 @@ TEST_F(LoadingTest, AMissingFileOnlyClearsTheFlag) {
 
 TEST_F(LoadingTest, TextIsTakenUpToTheFirstZeroByteWithLineEndsUntouched) {
     const std::string mixed = "T\r\n" + testing::Line1("08", "123.45678901") + "\n" + testing::Line2("247.4627") + "\r\n";
-    Load(folder.Write("mixed.tle", mixed + std::string(1, '\0') + "after the zero"));
+    const std::string path = folder.Write("mixed.tle", mixed + std::string(1, '\0') + "after the zero");
+    Load(path);
+    EXPECT_EQ(state.m_strOriginalTle, mixed);
+    system.readsAtMost = 7;  // a file that arrives a few bytes at a time reads the same
+    Load(path);
     EXPECT_EQ(state.m_strOriginalTle, mixed);
 }
 
-// Both readers of a whole file give the same text or the same error, for files and pipes.
+// Reading whole gives the same text or the same refusal from a file, whose size is
+// known before it is read, as from a pipe, whose size is found only by reading.
 struct ReadResult {
-    std::string text, error;
+    std::string text;
+    bool whole = false;
     bool operator==(const ReadResult&) const = default;
 };
 void PrintTo(const ReadResult& result, std::ostream* out) {
-    *out << "text of " << result.text.size() << " bytes, error [" << result.error << "]";
+    *out << "text of " << result.text.size() << " bytes, " << (result.whole ? "whole" : "too large");
 }
 
-template <typename Read>
-ReadResult ReadFile(const std::string& path, Read read) {
-    const OpenFile file = OpenForReading(path);
-    try {
-        return {read(file.Descriptor()), ""};
-    } catch (const FileError& error) {
-        return {"", error.what()};
-    }
+ReadResult ReadUpTo(InputFile& input, std::uint64_t maxBytes) {
+    ReadResult result;
+    result.whole = ReadToEnd(input, maxBytes, result.text);
+    if (!result.whole) result.text.clear();
+    return result;
 }
 
-// The same bytes through a pipe, written by a thread while they are read.
-template <typename Read>
-ReadResult ReadPipe(const std::string& bytes, Read read) {
+// The same bytes through a pipe, opened by its name and written by a thread while they
+// are read.
+ReadResult ReadPipe(System& system, const std::string& bytes, std::uint64_t maxBytes) {
     int ends[2];
     if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
     std::thread writer([&] {
@@ -119,19 +123,20 @@ ReadResult ReadPipe(const std::string& bytes, Read read) {
         ::close(ends[1]);
     });
     ReadResult result;
-    try {
-        result = {read(ends[0]), ""};
-    } catch (const FileError& error) {
-        result = {"", error.what()};
+    {
+        const std::unique_ptr<InputFile> input = system.OpenInput("/dev/fd/" + std::to_string(ends[0]));
+        EXPECT_EQ(input->Identity()->kind, FileKind::Pipe);
+        result = ReadUpTo(*input, maxBytes);
     }
     ::close(ends[0]);
     writer.join();
     return result;
 }
 
-TEST(ElementSetReading, AFileAndAPipeGiveTheTextUpToTheFirstZeroByte) {
+TEST(ReadToEnd, AFileAndAPipeGiveTheSameTextOrTheSameRefusal) {
+    OperatingSystem system;
     TempFolder folder;
-    const auto asText = [](int descriptor) { return ReadElementSetText(descriptor, "catalog"); };
+    constexpr std::uint64_t kLimit = 6 * 1024 * 1024;
     std::string large;  // many megabytes of sets
     while (large.size() < 5 * 1024 * 1024 + 77) large += kWorkedExample;
     const struct {
@@ -140,24 +145,24 @@ TEST(ElementSetReading, AFileAndAPipeGiveTheTextUpToTheFirstZeroByte) {
     } kCases[] = {
         {"empty", ""},
         {"one set", kWorkedExample},
-        {"up to the first zero byte", kWorkedExample + std::string(1, '\0') + kWorkedExample},
-        {"a zero byte first", std::string(1, '\0') + "x"},
+        {"zero bytes kept", kWorkedExample + std::string(1, '\0') + kWorkedExample},
         {"many megabytes", large},
-        {"exactly the largest size", std::string(kMaxElementSetFileBytes, 'x')},
+        {"exactly the largest size", std::string(kLimit, 'x')},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Write("catalog.tle", c.bytes);
-        const ReadResult fromFile = ReadFile(path, asText);
-        EXPECT_EQ(fromFile.text, c.bytes.substr(0, c.bytes.find('\0')));
-        EXPECT_EQ(ReadPipe(c.bytes, asText), fromFile);
+        const ReadResult fromFile = ReadUpTo(*system.OpenInput(path), kLimit);
+        EXPECT_TRUE(fromFile.whole);
+        EXPECT_EQ(fromFile.text, c.bytes);
+        EXPECT_EQ(ReadPipe(system, c.bytes, kLimit), fromFile);
     }
 
     // One byte more is refused, whether the size is known beforehand or only found by reading.
-    const std::string tooLarge(kMaxElementSetFileBytes + 1, 'x');
-    const ReadResult refused = ReadFile(folder.Write("large.tle", tooLarge), asText);
-    EXPECT_THAT(refused.error, ::testing::HasSubstr("is larger than 64 MiB"));
-    EXPECT_EQ(ReadPipe(tooLarge, asText), refused);
+    const std::string tooLarge(kLimit + 1, 'x');
+    const ReadResult refused = ReadUpTo(*system.OpenInput(folder.Write("large.tle", tooLarge)), kLimit);
+    EXPECT_FALSE(refused.whole);
+    EXPECT_EQ(ReadPipe(system, tooLarge, kLimit), refused);
 }
 
 TEST_F(LoadingTest, AnEmptyFileLoadsAndThenFailsTheSplit) {
@@ -208,9 +213,12 @@ TEST_F(LoadingTest, AFileThatOpensButCannotBeLoadedIsReportedAndChangesNothing) 
         const char* name;
         std::string path;
         std::vector<const char*> says;
+        std::optional<std::string> readFailure;
     } kCases[] = {
-        {"one byte over the form's limit", oversized, {"catalog.tle", "larger than 1 MiB", "velmora-cli"}},
-        {"a folder with an element-set name", folderPath, {"folder.tle", "Is a directory"}},
+        {"one byte over the form's limit", oversized, {"catalog.tle", "larger than 1 MiB", "velmora-cli"}, {}},
+        {"a folder with an element-set name", folderPath, {"folder.tle", "Is a directory"}, {}},
+        {"a read that fails", folder.Write("bad sector.tle", kWorkedExample),
+         {"Could not read '", "bad sector.tle': Input/output error; nothing was loaded."}, testing::kInputOutputError},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +229,9 @@ TEST_F(LoadingTest, AFileThatOpensButCannotBeLoadedIsReportedAndChangesNothing) 
         form.calls.clear();
         form.errors.clear();
 
+        system.readFailure = c.readFailure;
         Load(c.path);
+        system.readFailure.reset();
         EXPECT_THAT(form.calls, ElementsAre("error"));
         ASSERT_EQ(form.errors.size(), 1u);
         for (const char* part : c.says) EXPECT_THAT(form.errors[0], ::testing::HasSubstr(part));
@@ -272,7 +282,7 @@ TEST_F(LoadingTest, AFileThatIsThereButWillNotOpenIsReportedWithTheReason) {
 
 TEST_F(LoadingTest, OpenCommandPullsAsksAndLoads) {
     form.pathToOpen = folder.Write("iss.tce", kWorkedExample);
-    ChooseAndLoadTleFile(state, form);
+    ChooseAndLoadTleFile(system, state, form);
     EXPECT_EQ(form.calls[0], "pull");
     EXPECT_EQ(form.calls[1], "ask open");
     EXPECT_EQ(form.requests[0].filter, "TCE Files (*.tce)|*.tce|TLE Files (*.tle)|*.tle||");
@@ -283,7 +293,7 @@ TEST_F(LoadingTest, OpenCommandPullsAsksAndLoads) {
 TEST_F(LoadingTest, CancellingOpenChangesNothing) {
     state.m_strOriginalTle = "typed text";
     form.pathToOpen.reset();
-    ChooseAndLoadTleFile(state, form);
+    ChooseAndLoadTleFile(system, state, form);
     EXPECT_THAT(form.calls, ElementsAre("pull", "ask open"));
     EXPECT_EQ(state.m_strOriginalTle, "typed text");
 }
@@ -291,7 +301,7 @@ TEST_F(LoadingTest, CancellingOpenChangesNothing) {
 TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
     const std::vector<std::string> dropped = {folder.Write("good.tle", kWorkedExample),
                                               folder.Write("notes.txt", "hello")};
-    LoadTleFiles(state, form, dropped);
+    LoadTleFiles(system, state, form, dropped);
     EXPECT_EQ(state.m_strOriginalTle, kNotRecognizedMessage);
     EXPECT_EQ(state.m_bTleLoaded, 0);
     EXPECT_TRUE(Coloured());
@@ -303,7 +313,7 @@ TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
 TEST_F(LoadingTest, AConversionErrorInADropStopsTheNamesAfterIt) {
     const std::vector<std::string> dropped = {folder.Write("short.tle", "too short"),
                                               folder.Write("good.tle", kWorkedExample)};
-    EXPECT_THROW(LoadTleFiles(state, form, dropped), ElementSetRefused);
+    EXPECT_THROW(LoadTleFiles(system, state, form, dropped), ElementSetRefused);
     EXPECT_EQ(state.m_strOriginalTle, "too short");
 }
 

@@ -2,15 +2,13 @@
 // pass untranslated (no carriage returns added or dropped), and a save that fails at any
 // step reports it and leaves the old file as it was, with no temporary behind.
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "files/file_errors.h"
-#include "files/file_reading.h"
-#include "files/output_file.h"
+#include "fault_injection_system.h"
+#include "files/system.h"
 #include "form/tle_saving.h"
 #include "temp_folder.h"
 
@@ -31,32 +29,30 @@ std::size_t EntriesIn(const std::filesystem::path& folder) {
 }
 
 TEST(WindowsFiles, NonAsciiPathsLoadAndSaveTheExactBytes) {
+    OperatingSystem system;
     TempFolder folder;
     std::filesystem::create_directory(folder.Root() / PathFromUtf8(kNonAsciiFolder));
     const std::string path = folder.Path(std::string(kNonAsciiFolder) + "/" + kNonAsciiName);
 
-    SaveTextToFile(path, kMixedLineEnds);
+    SaveTextToFile(system, path, kMixedLineEnds);
     EXPECT_EQ(ReadBytes(path), kMixedLineEnds);
-    SaveTextToFile(path, "replaced\n");  // over the file that is there now
+    SaveTextToFile(system, path, "replaced\n");  // over the file that is there now
     EXPECT_EQ(ReadBytes(path), "replaced\n");
 
     std::ofstream(PathFromUtf8(path), std::ios::binary) << kMixedLineEnds;
-    const OpenFile file = OpenForReading(path);
-    ASSERT_TRUE(file.IsOpen()) << path;
-    EXPECT_EQ(ReadElementSetText(file.Descriptor(), path), kMixedLineEnds);
+    std::string text;
+    EXPECT_TRUE(ReadToEnd(*system.OpenInput(path), 1024, text));
+    EXPECT_EQ(text, kMixedLineEnds);
     EXPECT_EQ(EntriesIn(folder.Root() / PathFromUtf8(kNonAsciiFolder)), 1u);
 }
 
-ssize_t FailingWrite(int, const void*, size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-
 TEST(WindowsFiles, AFailedSaveIsReportedAndKeepsTheOldFile) {
+    testing::FaultInjectionSystem system;
+    system.writeFailsAfter = 0;
     TempFolder folder;
     const std::string path = folder.Write(kNonAsciiName, "the previous element set");
     try {
-        SaveTextToFile(path, "new", FailingWrite);
+        SaveTextToFile(system, path, "new");
         FAIL() << "the failed write was not reported";
     } catch (const FileError& error) {
         EXPECT_THAT(error.what(), HasSubstr(kNonAsciiName));
@@ -67,6 +63,7 @@ TEST(WindowsFiles, AFailedSaveIsReportedAndKeepsTheOldFile) {
 }
 
 TEST(WindowsFiles, RefusesWhatCannotBeReplaced) {
+    OperatingSystem system;
     TempFolder folder;
     const std::string readOnly = folder.Write("read-only.tle", "kept");
     std::filesystem::permissions(PathFromUtf8(readOnly), std::filesystem::perms::owner_write,
@@ -81,7 +78,7 @@ TEST(WindowsFiles, RefusesWhatCannotBeReplaced) {
         {"bytes that are not UTF-8", testing::Utf8Of(folder.Root()) + "/bad \xFF name.tle"},
     };
     for (const auto& refused : kCases) {
-        EXPECT_THROW(SaveTextToFile(refused.path, "new"), FileError) << refused.name;
+        EXPECT_THROW(SaveTextToFile(system, refused.path, "new"), FileError) << refused.name;
     }
     EXPECT_EQ(ReadBytes(readOnly), "kept");
     EXPECT_EQ(EntriesIn(folder.Root()), 1u);
@@ -90,9 +87,10 @@ TEST(WindowsFiles, RefusesWhatCannotBeReplaced) {
 }
 
 TEST(WindowsFiles, AMissingFileIsNotOpened) {
+    OperatingSystem system;
     TempFolder folder;
-    EXPECT_FALSE(OpenForReading(folder.Path(kNonAsciiName)).IsOpen());
-    EXPECT_FALSE(OpenForReading("").IsOpen());
+    EXPECT_THROW(system.OpenInput(folder.Path(kNonAsciiName)), FileNotFound);
+    EXPECT_THROW(system.OpenInput(""), FileNotFound);
 }
 
 }  // namespace

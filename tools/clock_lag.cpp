@@ -44,14 +44,15 @@ std::int64_t ShownSecond(const wxString& text, std::int64_t nearMs) {
 // each one, then notes what the field shows.
 class CTickRecorder {
 public:
-    explicit CTickRecorder(CClockToolBar& bar) : m_bar(bar) {}
+    CTickRecorder(CClockToolBar& bar, velmora::System& system) : m_bar(bar), m_system(system) {}
     // True when it has handled the event.
     bool Filter(wxEvent& event) {
         if (m_inside || event.GetEventType() != wxEVT_TIMER || event.GetEventObject() == nullptr) return false;
         m_inside = true;
         const wxString before = m_bar.GetClockField()->GetValue();
         m_bar.HandleWindowEvent(event);
-        const std::int64_t now = velmora::ui::SystemUtcMilliseconds();
+        const velmora::UtcInstant instant = m_system.Now();
+        const std::int64_t now = instant.seconds * 1000 + instant.nanoseconds / 1000000;
         const wxString after = m_bar.GetClockField()->GetValue();
         if (after != before || before != m_lastShown) {
             ticks.push_back({now, ShownSecond(after, now)});
@@ -67,6 +68,7 @@ public:
 
 private:
     CClockToolBar& m_bar;
+    velmora::System& m_system;
     wxString m_lastShown;
     bool m_inside = false;
 };
@@ -76,11 +78,11 @@ public:
     bool OnInit() override {
         m_seconds = argc > 1 ? std::atoi(argv[1].utf8_str()) : kDefaultSeconds;
         m_frame = new wxFrame(nullptr, wxID_ANY, "clock lag");
-        m_bar = new CClockToolBar();
+        m_bar = new CClockToolBar(m_system);
         m_bar->Create(m_frame, wxID_ANY);
         m_bar->LoadToolBar(velmora::ui::kMainResourceNumber);
         m_frame->SetToolBar(m_bar);
-        m_recorder = std::make_unique<CTickRecorder>(*m_bar);
+        m_recorder = std::make_unique<CTickRecorder>(*m_bar, m_system);
         m_frame->Show();
         m_stop.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Report(); });
         m_stop.StartOnce(m_seconds * 1000);
@@ -118,6 +120,7 @@ private:
     }
 
     int m_seconds = kDefaultSeconds;
+    velmora::OperatingSystem m_system;
     wxFrame* m_frame = nullptr;
     CClockToolBar* m_bar = nullptr;
     std::unique_ptr<CTickRecorder> m_recorder;

@@ -4,8 +4,6 @@
 #include <wx/dcmemory.h>
 #include <wx/font.h>
 
-#include <chrono>
-
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
@@ -13,19 +11,11 @@
 #include "form/clock_reading.h"
 #include "ui/app_ids.h"
 
-namespace velmora::ui {
-
-std::int64_t SystemUtcMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace velmora::ui
-
 namespace {
 
 constexpr char kClockPlaceholder[] = "UTC TIME";
 constexpr int kMillisecondsPerSecond = 1000;
+constexpr int kNanosecondsPerMillisecond = 1000000;
 // Wake this long after the turn of the second: timers may round their period a
 // millisecond either way, and waking before the turn would show the old second.
 constexpr int kTickAfterTurnMs = 3;
@@ -63,7 +53,12 @@ wxFont MakeClockFont(const wxWindow& window) {
 
 }  // namespace
 
-CClockToolBar::CClockToolBar(velmora::ui::UtcMillisecondSource now) : m_now(std::move(now)) {}
+CClockToolBar::CClockToolBar(velmora::System& system) : m_system(system) {}
+
+std::int64_t CClockToolBar::NowMilliseconds() const {
+    const velmora::UtcInstant now = m_system.Now();
+    return now.seconds * kMillisecondsPerSecond + now.nanoseconds / kNanosecondsPerMillisecond;
+}
 
 bool CClockToolBar::Create(wxWindow* parent, wxWindowID id) {
     if (!wxToolBar::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_TOP | wxTB_FLAT))
@@ -107,7 +102,7 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
 }
 
 void CClockToolBar::UpdateClock() {
-    const std::int64_t now = m_now();
+    const std::int64_t now = NowMilliseconds();
     const std::int64_t second = FloorDiv(now, kMillisecondsPerSecond);
     const velmora::ClockReading reading = velmora::ComposeClockReading(second);
     m_nShownSecond = second;
@@ -118,7 +113,7 @@ void CClockToolBar::UpdateClock() {
 void CClockToolBar::OnTimer(wxTimerEvent&) {
     // A tick that came before the turn it was armed for would repeat the second on show:
     // wait for the turn instead.
-    if (FloorDiv(m_now(), kMillisecondsPerSecond) != m_nShownSecond) {
+    if (FloorDiv(NowMilliseconds(), kMillisecondsPerSecond) != m_nShownSecond) {
         UpdateClock();
         if (m_wndClock != nullptr) m_wndClock->ChangeValue(m_strClockText);
     }
@@ -126,7 +121,7 @@ void CClockToolBar::OnTimer(wxTimerEvent&) {
 }
 
 void CClockToolBar::ArmNextTick() {
-    const std::int64_t now = m_now();
+    const std::int64_t now = NowMilliseconds();
     const std::int64_t intoSecond = now - FloorDiv(now, kMillisecondsPerSecond) * kMillisecondsPerSecond;
     m_timer.StartOnce(static_cast<int>(kMillisecondsPerSecond - intoSecond) + kTickAfterTurnMs);
 }

@@ -7,21 +7,14 @@
 #include <wx/toolbar.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 
-namespace velmora::ui {
-
-// "Now" in milliseconds since 1970-01-01 00:00:00 UTC. The clock needs the fraction of
-// the second to tick right after each turn of the second; tests inject a fixed instant.
-using UtcMillisecondSource = std::function<std::int64_t()>;
-std::int64_t SystemUtcMilliseconds();
-
-}  // namespace velmora::ui
+#include "files/system.h"
 
 class CClockToolBar : public wxToolBar {
 public:
-    explicit CClockToolBar(velmora::ui::UtcMillisecondSource now = velmora::ui::SystemUtcMilliseconds);
+    // The clock reads the time of `system`, which must outlive the bar.
+    explicit CClockToolBar(velmora::System& system);
     CClockToolBar(const CClockToolBar&) = delete;
     CClockToolBar& operator=(const CClockToolBar&) = delete;
 
@@ -42,11 +35,14 @@ public:
 private:
     void OnTimer(wxTimerEvent& event);
     void ArmNextTick();
+    // Now, in milliseconds since 1970: the fraction of the second times the next tick
+    // right after the turn of the second.
+    std::int64_t NowMilliseconds() const;
 
     wxString m_strClockText;
     wxTextCtrl* m_wndClock = nullptr;
     wxTimer m_timer;
-    velmora::ui::UtcMillisecondSource m_now;
+    velmora::System& m_system;
     // The second the field shows; a tick that fires a little before the next turn
     // must not show it twice.
     std::int64_t m_nShownSecond = std::numeric_limits<std::int64_t>::min();

@@ -78,8 +78,8 @@ bool IsInside(const wxObject* object, const wxWindow* ancestor) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CQuenDoc& document, velmora::ui::UtcMillisecondSource now)
-    : m_document(document), m_wndToolBar(std::move(now)) {}
+CMainFrame::CMainFrame(CQuenDoc& document, velmora::System& system)
+    : m_document(document), m_system(system), m_wndToolBar(system) {}
 
 bool CMainFrame::Create() {
     if (!wxFrame::Create(nullptr, wxID_ANY, velmora::resources::kMainWindowTitle, wxDefaultPosition, wxDefaultSize,
@@ -90,7 +90,7 @@ bool CMainFrame::Create() {
     const wxRect screen = wxDisplay(this).GetClientArea();
     SetSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
             screen.height * kInitialScreenShareTaken / kInitialScreenShare);
-    m_view = new CQuenView(this);
+    m_view = new CQuenView(this, m_system);
 
     if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
     if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;

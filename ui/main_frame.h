@@ -11,8 +11,9 @@ class CQuenView;
 
 class CMainFrame : public wxFrame {
 public:
-    explicit CMainFrame(CQuenDoc& document,
-                        velmora::ui::UtcMillisecondSource now = velmora::ui::SystemUtcMilliseconds);
+    // Every file and clock reading of the window goes through `system`, which must
+    // outlive it.
+    CMainFrame(CQuenDoc& document, velmora::System& system);
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
 
@@ -34,6 +35,7 @@ private:
     void KeepWithinDisplay();
 
     CQuenDoc& m_document;
+    velmora::System& m_system;
     CClockToolBar m_wndToolBar;
     CQuenView* m_view = nullptr;
     int m_nMinClientWidth = -1;

@@ -1,12 +1,6 @@
 #include "ui/quen_app.h"
 
 #include <wx/filename.h>
-#ifdef __WXMSW__
-#include <wx/msw/regconf.h>
-#else
-#include <wx/fileconf.h>
-#include <wx/stdpaths.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +15,7 @@
 #include "ui/form_text.h"
 #include "ui/main_frame.h"
 #include "ui/quen_view.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -30,41 +25,6 @@ constexpr char kSwitchMarks[] = "-/";  // Windows programs take switches with ei
 constexpr char kSwitchMarks[] = "-";  // "/" begins a path
 #endif
 constexpr char kPreviewPagesEntry[] = "/Settings/PreviewPages";
-
-#ifdef __WXMSW__
-// HKEY_CURRENT_USER\Software\<vendor>\<application title>, where such programs keep theirs.
-std::unique_ptr<wxConfigBase> OpenSettings(const wxString&) {
-    return std::make_unique<wxRegConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor);
-}
-#else
-constexpr char kSettingsFolder[] = "velmora";
-constexpr char kSettingsFileName[] = "velmora.conf";
-// Where earlier versions kept the settings: read once if the new file does not exist yet.
-constexpr char kEarlierSettingsFolder[] = "Local AppWizard-Generated Applications";
-constexpr char kEarlierSettingsFileName[] = "Quen.conf";
-
-wxString UserConfigFile(const char* folder, const char* name) {
-    // XDG layout: $XDG_CONFIG_HOME, or ~/.config when it is unset.
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName file(paths.GetUserConfigDir(), name);
-    file.AppendDir(folder);
-    return file.GetFullPath();
-}
-
-std::unique_ptr<wxConfigBase> OpenSettings(const wxString& path) {
-    return std::make_unique<wxFileConfig>(velmora::resources::kApplicationTitle, velmora::resources::kSettingsVendor,
-                                          path, wxString(), wxCONFIG_USE_LOCAL_FILE);
-}
-
-// The file the settings are read from at start.
-wxString SettingsFileToRead() {
-    const wxString current = CQuenApp::SettingsFilePath();
-    if (wxFileName::FileExists(current)) return current;
-    const wxString earlier = CQuenApp::EarlierSettingsFilePath();
-    return wxFileName::FileExists(earlier) ? earlier : current;
-}
-#endif
 
 std::optional<std::vector<std::string>>& ArgumentBytes() {
     static std::optional<std::vector<std::string>> bytes;
@@ -92,14 +52,6 @@ CQuenApp::CQuenApp()
 }
 
 CQuenApp::~CQuenApp() = default;
-
-#ifndef __WXMSW__
-wxString CQuenApp::SettingsFilePath() { return UserConfigFile(kSettingsFolder, kSettingsFileName); }
-
-wxString CQuenApp::EarlierSettingsFilePath() {
-    return UserConfigFile(kEarlierSettingsFolder, kEarlierSettingsFileName);
-}
-#endif
 
 void CQuenApp::SetArgumentBytes(std::vector<std::string> arguments) { ArgumentBytes() = std::move(arguments); }
 
@@ -152,7 +104,7 @@ bool CQuenApp::InitInstance(const std::vector<wxString>& arguments) {
     if (commandLine.fileName && !OpenCommandLineFile(*commandLine.fileName)) return false;
     if (!commandLine.fileName) m_document.OnNewDocument();
 
-    auto* frame = new CMainFrame(m_document, m_now);
+    auto* frame = new CMainFrame(m_document, *m_system);
     if (!frame->Create()) {
         frame->Destroy();
         m_dialogs->ShowMessage(nullptr, "Failed to create empty document.", wxOK | wxICON_WARNING);
@@ -176,7 +128,7 @@ bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
     wxFileName file(fileName);
     file.MakeAbsolute();
     const wxString fullPath = file.GetFullPath();
-    if (const auto problem = m_document.OnOpenDocument(fullPath)) {
+    if (const auto problem = m_document.OnOpenDocument(*m_system, fullPath)) {
         m_dialogs->ShowMessage(nullptr, *problem, wxOK | wxICON_WARNING);
         return false;
     }
@@ -187,24 +139,14 @@ bool CQuenApp::OpenCommandLineFile(const wxString& fileName) {
 void CQuenApp::ExitInstance() { SaveStdProfileSettings(); }
 
 void CQuenApp::LoadStdProfileSettings() {
-#ifdef __WXMSW__
-    const auto settings = OpenSettings(wxString());
-#else
-    const auto settings = OpenSettings(SettingsFileToRead());
-#endif
+    const std::unique_ptr<wxConfigBase> settings = velmora::ui::OpenSettingsToRead();
     m_recentFiles.ReadList(*settings);
     m_nPreviewPages = settings->ReadLong(kPreviewPagesEntry, 0);
 }
 
 void CQuenApp::SaveStdProfileSettings() {
-#ifdef __WXMSW__
-    const auto settings = OpenSettings(wxString());
-#else
-    const wxFileName file(SettingsFilePath());
-    // The settings are a convenience: a folder that cannot be made costs only the list.
-    if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return;
-    const auto settings = OpenSettings(file.GetFullPath());
-#endif
+    const std::unique_ptr<wxConfigBase> settings = velmora::ui::OpenSettingsToWrite();
+    if (!settings) return;
     m_recentFiles.WriteList(*settings);
     if (m_nPreviewPages != 0) settings->Write(kPreviewPagesEntry, m_nPreviewPages);
     settings->Flush();

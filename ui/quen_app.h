@@ -53,20 +53,14 @@ public:
 
     void SetDialogs(std::shared_ptr<CFormDialogs> dialogs) { m_dialogs = std::move(dialogs); }
     void SetModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
-    void SetTimeSource(velmora::ui::UtcMillisecondSource now) { m_now = std::move(now); }
+    // Files and the clock from now on go through `system` (tests give a fake), which
+    // must outlive the application; the operating system's until then.
+    void SetSystem(velmora::System& system) { m_system = &system; }
 
     CMainFrame* GetMainFrame() const { return m_pMainWnd.get(); }
     CQuenDoc& GetDocument() { return m_document; }
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
     long GetPreviewPages() const { return m_nPreviewPages; }
-
-#ifndef __WXMSW__
-    // The per-user settings file: "$XDG_CONFIG_HOME/velmora/velmora.conf" (~/.config when
-    // unset). On Windows the settings live in the registry instead.
-    static wxString SettingsFilePath();
-    // Where earlier versions kept them; read at start while the file above does not exist.
-    static wxString EarlierSettingsFilePath();
-#endif
 
 private:
     void OnFileNew(wxCommandEvent& event);
@@ -85,5 +79,6 @@ private:
     long m_nPreviewPages = 0;
     std::shared_ptr<CFormDialogs> m_dialogs;
     ModalRunner m_runModal;
-    velmora::ui::UtcMillisecondSource m_now = velmora::ui::SystemUtcMilliseconds;
+    velmora::OperatingSystem m_operatingSystem;
+    velmora::System* m_system = &m_operatingSystem;
 };

@@ -1,12 +1,5 @@
 #include "ui/quen_doc.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <wx/filefn.h>
-
-#include "files/file_identity.h"
-#include "files/file_reading.h"
 #include "ui/form_text.h"
 
 bool CQuenDoc::OnNewDocument() {
@@ -14,18 +7,22 @@ bool CQuenDoc::OnNewDocument() {
     return true;
 }
 
-std::optional<wxString> CQuenDoc::OnOpenDocument(const wxString& fullPath) {
-    const velmora::OpenFile file = velmora::OpenForReading(PathToBytes(fullPath));
-    const int error = errno;
+std::optional<wxString> CQuenDoc::OnOpenDocument(velmora::System& system, const wxString& fullPath) {
+    const std::string path = PathToBytes(fullPath);
     const wxString folderMessage = fullPath + " is a folder; name an element-set file instead.";
-    if (!file.IsOpen()) {
-        if (error == ENOENT || error == ENOTDIR) return fullPath + " was not found.";
+    std::unique_ptr<velmora::InputFile> file;
+    try {
+        file = system.OpenInput(path);
+    } catch (const velmora::FileNotFound&) {
+        return fullPath + " was not found.";
+    } catch (const velmora::FileError& error) {
         // Windows refuses to open a folder as a file.
-        if (error == EACCES && wxDirExists(fullPath)) return folderMessage;
-        return wxString::Format("%s could not be opened: %s.", fullPath, std::strerror(error));
+        const std::optional<velmora::FileIdentity> there = system.Identify(path);
+        if (there && there->kind == velmora::FileKind::Folder) return folderMessage;
+        return wxString::Format("%s could not be opened: %s.", fullPath, wxString::FromUTF8(error.Reason()));
     }
     // A folder opens for reading on Linux but is no document.
-    const std::optional<velmora::FileIdentity> opened = velmora::IdentityOf(file.Descriptor());
+    const std::optional<velmora::FileIdentity> opened = file->Identity();
     if (opened && opened->kind == velmora::FileKind::Folder) return folderMessage;
     m_strPathName = fullPath;
     return std::nullopt;

@@ -52,8 +52,9 @@ private:
 
 }  // namespace
 
-CQuenView::CQuenView(wxWindow* parent)
+CQuenView::CQuenView(wxWindow* parent, velmora::System& system)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_system(system),
       m_form(*this, m_controls, m_state) {
     SetFont(FormFont());
     std::vector<wxWindow*> controls;
@@ -196,15 +197,15 @@ void CQuenView::OnRealTimeButton(wxCommandEvent&) {
 }
 
 void CQuenView::OnFileOpen(wxCommandEvent&) {
-    RunReported([this] { velmora::ChooseAndLoadTleFile(m_state, m_form); });
+    RunReported([this] { velmora::ChooseAndLoadTleFile(m_system, m_state, m_form); });
 }
 
 void CQuenView::OnFileSave(wxCommandEvent&) {
-    RunReported([this] { velmora::ChooseAndSaveAdjustedTle(m_state, m_form); });
+    RunReported([this] { velmora::ChooseAndSaveAdjustedTle(m_system, m_state, m_form); });
 }
 
 void CQuenView::OnDropFiles(const std::vector<std::string>& paths) {
-    RunReported([this, &paths] { velmora::LoadTleFiles(m_state, m_form, paths); });
+    RunReported([this, &paths] { velmora::LoadTleFiles(m_system, m_state, m_form, paths); });
 }
 
 void CQuenView::OnSize(wxSizeEvent& event) {

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include "files/system.h"
 #include "form/conversion_state.h"
 #include "ui/form_adapter.h"
 #include "ui/form_dialogs.h"
@@ -23,7 +24,8 @@ class wxCommandEvent;
 // A scrolled panel: a main window made smaller than the form shows scroll bars.
 class CQuenView : public wxScrolled<wxPanel> {
 public:
-    explicit CQuenView(wxWindow* parent);
+    // Files are read and written through `system`, which must outlive the view.
+    CQuenView(wxWindow* parent, velmora::System& system);
     ~CQuenView() override;
 
     // Push, lay the main window out again, shrink it to the form (never move it), set the
@@ -76,6 +78,7 @@ private:
     wxWindow* GetLastTabStop() const;
     void PlaceControlsAtScrollPosition();
 
+    velmora::System& m_system;
     form_layout::Metrics m_metrics;
     velmora::ConversionState m_state;
     CFormControls m_controls;

@@ -18,6 +18,14 @@ if(VELMORA_WXMSW_PREFIX)
   set(wxWidgets_CONFIG_EXECUTABLE ${VELMORA_WXMSW_PREFIX}/bin/wx-config CACHE FILEPATH "")
 endif()
 
+# expat for Windows is built into a prefix of its own too (packaging/windows/build_expat.sh),
+# with byte positions in 64-bit numbers (XML_LARGE_SIZE), which its header must be told.
+if(VELMORA_EXPAT_PREFIX)
+  set(EXPAT_INCLUDE_DIR ${VELMORA_EXPAT_PREFIX}/include CACHE PATH "")
+  set(EXPAT_LIBRARY ${VELMORA_EXPAT_PREFIX}/lib/libexpat.a CACHE FILEPATH "")
+  add_compile_definitions(XML_LARGE_SIZE)
+endif()
+
 # Each program is one file: the C and C++ runtimes and threads are linked in, so no DLL
 # travels with it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shows that velmora-cli.exe under Wine writes the same bytes as the Linux velmora-cli:
 # every mode of packaging/same_conversions.sh (LF and CRLF catalogs, --json, --all),
-# then the desktop's --form conversion, checksums, standard input, an OMM message, the
+# then the desktop's --form conversion, checksums, standard input, OMM messages, the
 # refit of a deep-space set and of a record, and input and output files with non-ASCII
 # names. Needs WINEPREFIX set up by windows.sh.
 #   packaging/windows/same_cli_output.sh LINUX-VELMORA-CLI VELMORA-CLI.EXE
@@ -43,6 +43,17 @@ for n, (epoch, raan) in enumerate((("2024-02-13T23:31:30.123456", 24.7538), ("20
                    '"BSTAR": 0.00016538, "MEAN_MOTION_DOT": 0.00020137, "MEAN_MOTION_DDOT": 0}' % (n, epoch, raan, 25544 + n))
 with open(f"{work}/omm.json", "w") as out:
     out.write("[" + ",\n".join(records) + "]\n")
+# The same in XML with CR LF line ends, references, CDATA and a comment by the values; and
+# with a lone "&", which both must refuse at the same line and column.
+segment = ("  <segment><metadata><OBJECT_NAME>SAT &amp; &#937;</OBJECT_NAME><OBJECT_ID><![CDATA[1998-067A]]>"
+           "</OBJECT_ID></metadata>\r\n  <data><meanElements><!-- as published -->\r\n   <EPOCH>\r\n    %s\r\n"
+           "   </EPOCH>\r\n   <RA_OF_ASC_NODE units=\"deg\">%s</RA_OF_ASC_NODE>\r\n  </meanElements></data></segment>\r\n")
+xml = ('<?xml version="1.0" encoding="UTF-8"?>\r\n<ndm>\r\n <omm id="CCSDS_OMM_VERS" version="2.0"><body>\r\n' +
+       segment % ("2024-02-13T23:31:30.123456", "24.7538") + segment % ("2023-12-31T23:59:59.999999", "359.9999") +
+       " </body></omm>\r\n</ndm>\r\n")
+for name, text in (("omm.xml", xml), ("malformed.xml", xml.replace("SAT &amp;", "SAT &", 1))):
+    with open(f"{work}/{name}", "w", newline="") as out:
+        out.write(text)
 # A geostationary set, and the same satellite as a record, for --refit.
 geo1 = "1 55841U 23045A   24201.33445566 -.00000275  00000-0  00000+0 0  9996"
 geo2 = "2 55841   0.0512  85.1234 0001987 301.2345 150.1234  1.00271234 12345"
@@ -68,6 +79,9 @@ same --check "$work/bad-checksums.tle"
 same --fix-checksums --form "$work/bad-checksums.tle"
 same --from 2024-02-13T23:31:30Z --to 2024-02-14T01:02:03.5Z --json "$work/omm.json"
 same --hours -25 --format json "$work/omm.json"
+same --hours 1 "$work/omm.xml"
+same --hours 1 --json "$work/omm.xml"
+same --hours 1 "$work/malformed.xml"
 # The refit's fit and rounding give the same digits under Windows.
 same --refit --hours 3 "$work/deep-space.tle"
 same --refit --hours 3 "$work/deep-space.kvn"

@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 #include "form/clock_reading.h"
+#include "tests/fault_injection_system.h"
 #include "tests/gui/app_fixture.h"
 #include "ui/app_ids.h"
 #include "ui/clock_tool_bar.h"
@@ -13,14 +14,15 @@ namespace {
 
 using velmora::testing::PumpUntil;
 
-// A main-window-like frame with the bar along its top; the clock reads `now`.
+// A main-window-like frame with the bar along its top; the clock reads `m_now`.
 class ClockBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velmora::g_strUtcClock.clear();
         velmora::g_nUtcYear = 0;
         m_frame = new wxFrame(nullptr, wxID_ANY, "clock");
-        m_bar = new CClockToolBar([this] { return m_now; });
+        SetNow(946684799990);  // 1999-12-31 23:59:59.990 UTC
+        m_bar = new CClockToolBar(m_system);
         ASSERT_TRUE(m_bar->Create(m_frame, wxID_ANY));
         ASSERT_TRUE(m_bar->LoadToolBar(velmora::ui::kMainResourceNumber));
         m_frame->SetToolBar(m_bar);
@@ -40,8 +42,15 @@ protected:
         return PumpUntil([&] { return m_bar->GetClockField()->GetValue() != before; });
     }
 
+    // What the bar's system clock reads, in milliseconds since 1970.
+    void SetNow(std::int64_t milliseconds) {
+        m_now = milliseconds;
+        m_system.now = velmora::UtcInstant{milliseconds / 1000, static_cast<std::int32_t>(milliseconds % 1000) * 1000000};
+    }
+
     // Just before a turn of the second, so the armed tick comes within milliseconds.
-    std::int64_t m_now = 946684799990;  // 1999-12-31 23:59:59.990 UTC
+    std::int64_t m_now = 0;
+    velmora::testing::FaultInjectionSystem m_system;
     wxFrame* m_frame = nullptr;
     CClockToolBar* m_bar = nullptr;
 };
@@ -76,7 +85,7 @@ TEST_F(ClockBarTest, ATickShowsAndPublishesTheReadingOfTheInjectedInstant) {
         SCOPED_TRACE(tick.name);
         // Show something else first, so the next tick is seen to rewrite the field.
         m_bar->GetClockField()->ChangeValue("typed");
-        m_now = tick.instantMs;
+        SetNow(tick.instantMs);
         ASSERT_TRUE(WaitForTick());
         EXPECT_EQ(m_bar->GetClockField()->GetValue(), tick.clockText);
         EXPECT_EQ(m_bar->GetClockText(), tick.clockText);
@@ -91,7 +100,7 @@ TEST_F(ClockBarTest, TypedTextStaysUntilTheNextTick) {
     // While the clock stands in the same second, no tick rewrites the field.
     velmora::testing::PumpFor(300);
     EXPECT_EQ(m_bar->GetClockField()->GetValue(), "my note");
-    m_now += 1000;
+    SetNow(m_now + 1000);
     ASSERT_TRUE(WaitForTick());
     EXPECT_EQ(m_bar->GetClockField()->GetValue(), "001:00:00:00 ");
 }
@@ -116,7 +125,7 @@ TEST_F(ClockBarTest, HasTheClockFieldASeparatorAndADisabledBlankButton) {
 }
 
 TEST_F(ClockBarTest, AnUnknownResourceNumberFailsToLoad) {
-    CClockToolBar other([this] { return m_now; });
+    CClockToolBar other(m_system);
     ASSERT_TRUE(other.Create(m_frame, wxID_ANY));
     EXPECT_FALSE(other.LoadToolBar(velmora::ui::kMainResourceNumber + 1));
 }

@@ -21,6 +21,7 @@
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
 #include "ui/form_layout.h"
+#include "ui/settings.h"
 
 extern char** environ;
 
@@ -359,7 +360,7 @@ TEST_F(EndToEndTest, ExitAfterASaveWritesTheSettingsButNotTheDesktopsRecentFiles
     ASSERT_TRUE(Keys("alt+f x"));
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_EQ(std::filesystem::last_write_time(recentFiles), writtenBeforeExit);
-    EXPECT_NE(ReadBytes(CQuenApp::SettingsFilePath().ToStdString()).find("File1=" + input), std::string::npos)
+    EXPECT_NE(ReadBytes(velmora::ui::SettingsFilePath().ToStdString()).find("File1=" + input), std::string::npos)
         << "the settings were not written at exit";
 }
 

@@ -1,6 +1,7 @@
 // "Time Adjust Using Real-Time" with the clock years after the loaded set: the adjusted
 // set lies in the clock's year, at the clock's instant.
 #include "form/clock_reading.h"
+#include "tests/fault_injection_system.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
@@ -13,13 +14,14 @@ using velmora::FormField;
 using velmora::testing::AppFixture;
 using velmora::testing::PumpUntil;
 
-constexpr std::int64_t kClockMs = 1775822400000;  // 2026-04-10 12:00:00 UTC, day 100
+constexpr velmora::UtcInstant kClock{1775822400, 0};  // 2026-04-10 12:00:00 UTC, day 100
 
 class RealTimeYearsTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        m_app->SetTimeSource([] { return kClockMs; });
+        m_system.now = kClock;
+        m_app->SetSystem(m_system);
         ASSERT_TRUE(Start());
         ASSERT_TRUE(PumpUntil([] { return velmora::g_strUtcClock == "100:12:00:00"; }));
     }
@@ -29,6 +31,8 @@ protected:
         velmora::g_nUtcYear = 0;
     }
     std::string Shown(FormField field) const { return WxToBytes(View()->GetEdit(field)->GetValue()); }
+
+    velmora::testing::FaultInjectionSystem m_system;
 };
 
 TEST_F(RealTimeYearsTest, ASetOf2008MovesToTheClocksInstantIn2026) {

@@ -12,6 +12,7 @@
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
 #include "ui/form_text.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ TEST(CommandLine, TakesTheFirstNonSwitchAsTheFileName) {
 
 class StartTest : public AppFixture {
 protected:
-    std::string SettingsText() const { return ReadBytes(CQuenApp::SettingsFilePath().ToStdString()); }
+    std::string SettingsText() const { return ReadBytes(velmora::ui::SettingsFilePath().ToStdString()); }
     void WriteSettings(const std::string& text) {
-        const std::string path = CQuenApp::SettingsFilePath().ToStdString();
+        const std::string path = velmora::ui::SettingsFilePath().ToStdString();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << text;
     }
@@ -130,7 +131,7 @@ TEST_F(StartTest, SettingsAreReadAtStartAndWrittenBackAtExitNewestFirst) {
     EXPECT_EQ(m_app->GetPreviewPages(), 3);
     m_app->ExitInstance();
 
-    wxFileConfig written(wxEmptyString, wxEmptyString, CQuenApp::SettingsFilePath(), wxEmptyString,
+    wxFileConfig written(wxEmptyString, wxEmptyString, velmora::ui::SettingsFilePath(), wxEmptyString,
                          wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(written.Read("/Recent File List/File1", ""), path);
     EXPECT_EQ(written.Read("/Recent File List/File2", ""), "/old/one.tle");
@@ -150,16 +151,16 @@ TEST_F(StartTest, AStartWithoutAFileWritesNoEmptyNamesAndNoZeroPreviewPages) {
 }
 
 TEST_F(StartTest, SettingsLiveInTheVelmoraFolderOfTheUsersConfigFolder) {
-    EXPECT_EQ(CQuenApp::SettingsFilePath(), m_folder.Path("config") + "/velmora/velmora.conf");
+    EXPECT_EQ(velmora::ui::SettingsFilePath(), m_folder.Path("config") + "/velmora/velmora.conf");
     // Without XDG_CONFIG_HOME the folder is ~/.config.
     ::unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(CQuenApp::SettingsFilePath(), std::string(home) + "/.config/velmora/velmora.conf");
+    EXPECT_EQ(velmora::ui::SettingsFilePath(), std::string(home) + "/.config/velmora/velmora.conf");
 }
 
 TEST_F(StartTest, SettingsOfAnEarlierVersionAreReadOnceAndWrittenToTheNewPlace) {
-    const std::string earlier = CQuenApp::EarlierSettingsFilePath().ToStdString();
+    const std::string earlier = velmora::ui::EarlierSettingsFilePath().ToStdString();
     EXPECT_EQ(earlier, m_folder.Path("config") + "/Local AppWizard-Generated Applications/Quen.conf");
     std::filesystem::create_directories(std::filesystem::path(earlier).parent_path());
     std::ofstream(earlier) << "[Recent File List]\nFile1=/old/one.tle\n[Settings]\nPreviewPages=2\n";
@@ -174,7 +175,7 @@ TEST_F(StartTest, SettingsOfAnEarlierVersionAreReadOnceAndWrittenToTheNewPlace) 
 }
 
 TEST_F(StartTest, SettingsOfAnEarlierVersionAreIgnoredOnceTheNewFileExists) {
-    const std::string earlier = CQuenApp::EarlierSettingsFilePath().ToStdString();
+    const std::string earlier = velmora::ui::EarlierSettingsFilePath().ToStdString();
     std::filesystem::create_directories(std::filesystem::path(earlier).parent_path());
     std::ofstream(earlier) << "[Recent File List]\nFile1=/old/one.tle\n";
     WriteSettings("[Recent File List]\nFile1=/new/one.tle\n");

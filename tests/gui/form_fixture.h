@@ -74,7 +74,7 @@ class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Velmora", wxPoint(kFrameX, kFrameY), wxSize(kFrameWidth, kFrameHeight));
-        m_view = new CQuenView(m_frame);
+        m_view = new CQuenView(m_frame, m_system);
         m_view->SetDialogs(std::make_unique<CRecordedDialogs>(m_record));
         m_frame->Show();
         m_view->OnInitialUpdate();
@@ -127,6 +127,7 @@ protected:
 
     std::string Write(const std::string& name, const std::string& bytes) { return m_folder.Write(name, bytes); }
 
+    velmora::OperatingSystem m_system;
     velmora::testing::TempFolder m_folder;
     std::shared_ptr<DialogRecord> m_record = std::make_shared<DialogRecord>();
     wxFrame* m_frame = nullptr;
