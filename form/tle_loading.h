@@ -25,8 +25,8 @@ bool IsRecognizedTleName(const std::string& path);
 
 // Loads the file at `path`, read through `system`, into m_strOriginalTle up to its first
 // zero byte, and converts it.
-// - It cannot be opened: m_bTleLoaded is cleared and m_strOriginalTle keeps the path;
-//   a missing file says nothing, any other reason (no permission) is shown.
+// - It cannot be opened, or is no regular file (a FIFO is refused, not waited on): the
+//   reason is shown and the state stays exactly as it was.
 // - Its name is refused: kNotRecognizedMessage goes into the element-set field, the
 //   adjusted set and both epochs are cleared and both changes in days show as unused.
 // - It opens but cannot be read, or is larger than kMaxFormFileBytes: the reason is

@@ -166,6 +166,7 @@ TEST(ChooseAndSaveAdjustedTle, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
 }
 
 TEST(ChooseAndSaveAdjustedTle, ATextThePullCouldNotTakeStopsTheSave) {
+    OperatingSystem system;
     TempFolder folder;
     ConversionState state;
     state.m_strModifiedTle = "converted";
@@ -175,7 +176,7 @@ TEST(ChooseAndSaveAdjustedTle, ATextThePullCouldNotTakeStopsTheSave) {
         return false;
     };
     form.pathToSave = folder.Path("out.tce");
-    ChooseAndSaveAdjustedTle(state, form);
+    ChooseAndSaveAdjustedTle(system, state, form);
     EXPECT_THAT(form.calls, ElementsAre("pull"));  // the pull has told the user which character
     EXPECT_EQ(EntriesIn(folder.Root()), 0u);
 }

@@ -1,7 +1,16 @@
 // Loads that go wrong, through the form's real controls: each says what is wrong, and
 // a file that opens but cannot be taken leaves the form and its state as they were.
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -15,12 +24,65 @@ using velmora::testing::kWorkedExample;
 
 namespace {
 
+// A FIFO for the form to open. Should an open of it wait for a writer, one comes every
+// few seconds and writes nothing, so that the test fails instead of hanging.
+class Fifo {
+public:
+    explicit Fifo(std::string path) : m_path(std::move(path)) {
+        EXPECT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
+        m_writer = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_lock);
+            while (!m_wake.wait_for(lock, std::chrono::seconds(3), [this] { return m_done; })) {
+                const int end = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (end >= 0) ::close(end);
+            }
+        });
+    }
+    ~Fifo() {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_writer;
+};
+
+// A listening socket at `path`, closed when the test ends (its name stays in the folder).
+class Socket {
+public:
+    explicit Socket(const std::string& path) : m_socket(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(path.size(), sizeof address.sun_path) << path;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~Socket() { ::close(m_socket); }
+
+private:
+    int m_socket;
+};
+
 TEST_F(FormTest, AFileThatCannotBeTakenAfterAGoodLoadLeavesTheLoadedSetForTheNextCommand) {
     const std::string folder = m_folder.Path("folder.tle");
     std::filesystem::create_directory(folder);
     const std::string catalog = Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x'));
+    const Fifo fifo(m_folder.Path("fifo.tle"));
+    const Socket socket(m_folder.Path("x.tle"));
     const std::pair<const char*, std::string> kCases[] = {{"a folder named like a set", folder},
-                                                          {"a file over 1 MiB", catalog}};
+                                                          {"a file over 1 MiB", catalog},
+                                                          {"a name with nothing there", m_folder.Path("gone.tle")},
+                                                          {"a FIFO named like a set", fifo.Path()},
+                                                          {"a socket named like a set", m_folder.Path("x.tle")}};
     velmora::g_strUtcClock = "124:10:57:46";
     velmora::g_nUtcYear = 8;
     for (const auto& [name, path] : kCases) {
@@ -78,14 +140,18 @@ namespace {
 TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) {
     const std::string folder = m_folder.Path("folder.tle");
     std::filesystem::create_directory(folder);
+    const Fifo fifo(m_folder.Path("fifo.tle"));
     const struct {
         const char* name;
         std::string path;
         bool refused;  // refused by its name: the form is cleared; else it stays, with a message
+        const char* says;
     } kCases[] = {
-        {"a refused name", Write("iss.txt", kWorkedExample), true},
-        {"a folder named like a set", folder, false},
-        {"a file over 1 MiB", Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), false},
+        {"a refused name", Write("iss.txt", kWorkedExample), true, ""},
+        {"a folder named like a set", folder, false, "folder"},
+        {"a file over 1 MiB", Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), false, "1 MiB"},
+        {"a name with nothing there", m_folder.Path("gone.tle"), false, "No such file"},
+        {"a FIFO named like a set", fifo.Path(), false, "named pipe"},
     };
     const FormField kResultFields[] = {FormField::ModifiedTle, FormField::OriginalEpoch, FormField::ModifiedEpoch};
     for (const auto& c : kCases) {
@@ -117,6 +183,7 @@ TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) 
         } else {
             ASSERT_EQ(m_record->messages.size(), 1u);
             EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.path));
+            EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.says));
             EXPECT_EQ(WxToBytes(Text(FormField::OriginalTle)), kWorkedExample);
             for (const FormField field : kResultFields) EXPECT_EQ(Text(field), before[field]) << static_cast<int>(field);
             EXPECT_EQ(state.m_strModifiedTle, twoHoursLater);
