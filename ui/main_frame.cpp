@@ -22,6 +22,8 @@ namespace {
 // initial update then shrinks it to the form.
 constexpr int kInitialScreenShare = 4;
 constexpr int kInitialScreenShareTaken = 3;
+// The lowest the form's area gets: room for a vertical scroll bar beside the horizontal one.
+constexpr int kSmallestViewHeight = 80;
 
 wxMenuBar* MakeMenuBar() {
     auto* menuBar = new wxMenuBar;
@@ -126,13 +128,18 @@ bool CMainFrame::Create() {
 
 void CMainFrame::KeepWithinDisplay() {
     const wxRect area = wxDisplay(this).GetClientArea();
-    const int frameWidth = GetSize().x - GetClientSize().x;
+    // What the window takes beside the form's area: its frame, and its menu bar, clock
+    // bar and status line.
+    const wxSize beside = GetSize() - GetClientSize();
     // The window never gets narrower than the clock bar, so the clock always shows whole,
-    // unless the bar is wider than the work area (a large scale on a small screen).
-    const int minimum = std::min(m_wndToolBar.GetBestSize().x, area.width - frameWidth);
-    if (minimum != m_nMinClientWidth) {
-        m_nMinClientWidth = minimum;
-        SetMinClientSize(wxSize(minimum, -1));
+    // nor lower than the form's scroll bars can be laid out in (GTK warns on standard
+    // error of a scroll bar given less than its smallest length); never beyond the work
+    // area either.
+    const wxSize minimum(std::min(m_wndToolBar.GetBestSize().x + beside.x, area.width),
+                         std::min(FromDIP(kSmallestViewHeight) + beside.y, area.height));
+    if (minimum != m_minimumSize) {
+        m_minimumSize = minimum;
+        SetMinSize(minimum);
     }
     // Nor does it ask for more than the work area; where the form does not fit, it scrolls.
     wxSize size = GetSize();

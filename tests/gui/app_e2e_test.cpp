@@ -240,6 +240,8 @@ TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
 // The toolkit reports every call it takes for wrong on standard error (Gtk-CRITICAL,
 // Gtk-WARNING, GLib-...): a start, with a window manager framing the window or without
 // one, and File > Exit make none.
+// Also with the window made as low as it goes, where GTK would warn of a scroll bar
+// given less than its smallest length.
 TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     const std::string errors = m_folder.Path("stderr.txt");
     Program program({VELMORA_APP_PATH, m_folder.Write("iss.tle", velmora::testing::kWorkedExample)}, errors);
@@ -247,6 +249,11 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     const auto mainWindow = program.WaitForWindow("^Velmora$");
     ASSERT_TRUE(mainWindow) << "the main window did not show";
     ASSERT_TRUE(WaitFor([&] { return velmora::testing::IsFramed(*mainWindow); }));
+    const auto geometry = [&] { return Shell("xwininfo -id " + *mainWindow + " | grep -E 'Width|Height'"); };
+    const auto before = geometry();
+    ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " 400 40"));
+    ASSERT_TRUE(WaitFor([&] { return geometry() != before; })) << "the window kept its size";
+    ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " 729 140"));
     ASSERT_TRUE(Focus(*mainWindow));
     ASSERT_TRUE(Keys("alt+f x"));
     EXPECT_EQ(program.WaitForExit(), 0);
