@@ -33,7 +33,12 @@ protected:
         velmora::testing::PumpFor(100);
         return true;
     }
-    wxPoint FormCentreOnScreen() const { return View()->GetScreenRect().GetPosition() + View()->GetClientSize() / 2; }
+    // Where the wheel scrolls the form: its left margin, beside every control (a text field
+    // under the pointer would take the wheel for itself), half way down the view.
+    wxPoint FormMarginOnScreen() const {
+        const int margin = View()->GetMetrics().ToPixels(0, 0, 3, 0).width;
+        return View()->ClientToScreen(wxPoint(margin / 2, View()->GetClientSize().y / 2));
+    }
     // How far the form's top lies above the top of the area that shows it.
     int HiddenAtTop() const {
         return View()->GetScreenPosition().y - View()->GetEdit(FormField::OriginalTle)->GetScreenPosition().y +
@@ -48,7 +53,7 @@ TEST_F(ResizeTest, AWindowLargeEnoughForTheFormShowsItFromItsTopAfterWheelScroll
     // Wide enough for the form, too low for it: the form scrolls.
     const int width = Frame()->GetSize().x;
     ASSERT_TRUE(ResizeTo(wxSize(width, Frame()->GetSize().y - form.y / 2)));
-    ASSERT_TRUE(velmora::testing::TurnWheel(FormCentreOnScreen(), 5));
+    ASSERT_TRUE(velmora::testing::TurnWheel(FormMarginOnScreen(), 5));
     ASSERT_TRUE(PumpUntil([this] { return HiddenAtTop() > 0; })) << "the wheel did not scroll the form";
 
     // Large enough again, and larger still, and back once more: always from the top.
@@ -62,12 +67,12 @@ TEST_F(ResizeTest, AWindowLargeEnoughForTheFormShowsItFromItsTopAfterWheelScroll
         EXPECT_GE(View()->GetEdit(FormField::OriginalTle)->GetScreenPosition().y,
                   Frame()->GetClockBar().GetScreenRect().GetBottom());
         // The wheel over a form that fits moves nothing.
-        ASSERT_TRUE(velmora::testing::TurnWheel(FormCentreOnScreen(), 3));
+        ASSERT_TRUE(velmora::testing::TurnWheel(FormMarginOnScreen(), 3));
         Settled();
         EXPECT_EQ(HiddenAtTop(), 0);
         // Too low once more, scrolled down, for the next round.
         ASSERT_TRUE(ResizeTo(wxSize(width, Frame()->GetSize().y - form.y / 2 - extra)));
-        ASSERT_TRUE(velmora::testing::TurnWheel(FormCentreOnScreen(), 5));
+        ASSERT_TRUE(velmora::testing::TurnWheel(FormMarginOnScreen(), 5));
         ASSERT_TRUE(PumpUntil([this] { return HiddenAtTop() > 0; }));
     }
 }

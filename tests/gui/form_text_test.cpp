@@ -31,7 +31,9 @@ TEST(FormText, EveryByteButZeroSurvivesATripThroughATextField) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EncodingOf(c.bytes), c.encoding);
         const wxString shown = BytesToWx(c.bytes);
-        if (c.shownUtf8 != nullptr) EXPECT_EQ(shown, wxString::FromUTF8(c.shownUtf8));
+        if (c.shownUtf8 != nullptr) {
+            EXPECT_EQ(shown, wxString::FromUTF8(c.shownUtf8));
+        }
         EXPECT_EQ(WxToBytes(shown, c.encoding), c.bytes);
     }
 }
