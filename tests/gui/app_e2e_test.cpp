@@ -249,11 +249,23 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     const auto mainWindow = program.WaitForWindow("^Velmora$");
     ASSERT_TRUE(mainWindow) << "the main window did not show";
     ASSERT_TRUE(WaitFor([&] { return velmora::testing::IsFramed(*mainWindow); }));
-    const auto geometry = [&] { return Shell("xwininfo -id " + *mainWindow + " | grep -E 'Width|Height'"); };
-    const auto before = geometry();
-    ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " 400 40"));
-    ASSERT_TRUE(WaitFor([&] { return geometry() != before; })) << "the window kept its size";
-    ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " 729 140"));
+    // The smallest size the program asks for (a window manager keeps to it; without one
+    // nothing would stop a resize to less).
+    const std::string hints = Shell("xprop -id " + *mainWindow + " WM_NORMAL_HINTS").value_or("");
+    const std::size_t minimum = hints.find("minimum size:");
+    ASSERT_NE(minimum, std::string::npos) << hints;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(hints.c_str() + minimum, "minimum size: %d by %d", &width, &height), 2) << hints;
+    // From there up: a little more height is where the scroll bars get too little room.
+    constexpr int kSteps = 10, kStepPixels = 10;
+    for (int step = kSteps; step >= 0; --step) {
+        const std::string size = std::to_string(width) + " " + std::to_string(height + step * kStepPixels);
+        ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " " + size));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string shown = Shell("xwininfo -id " + *mainWindow).value_or("");
+            return velmora::testing::NumberAfter(shown, "Height:") == height + step * kStepPixels;
+        })) << "the window did not take the size " << size;
+    }
     ASSERT_TRUE(Focus(*mainWindow));
     ASSERT_TRUE(Keys("alt+f x"));
     EXPECT_EQ(program.WaitForExit(), 0);
