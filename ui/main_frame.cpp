@@ -13,6 +13,7 @@
 
 #include "resources/main_menu.h"
 #include "ui/app_icon.h"
+#include "ui/notice_line.h"
 #include "ui/quen_doc.h"
 #include "ui/quen_view.h"
 
@@ -107,7 +108,7 @@ bool CMainFrame::Create() {
 
     // One line of notices about the loaded set (see form_notices.h). Menu help would
     // write over them; the menus have none.
-    CreateStatusBar(1);
+    SetStatusBar(new CNoticeLine(this));
     SetStatusBarPane(-1);
 
     SetMenuBar(MakeMenuBar());
