@@ -94,6 +94,13 @@ bool CMainFrame::Create() {
     SetSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
             screen.height * kInitialScreenShareTaken / kInitialScreenShare);
     m_view = new CQuenView(this, m_system);
+#ifdef __WXGTK__
+    // GTK's overlay scroll bars show only while the pointer moves over the form: a window
+    // smaller than the form looked cut off, with no sign that it scrolls. Classic bars
+    // show as soon as the form does not fit.
+    if (GTK_IS_SCROLLED_WINDOW(m_view->GetHandle()))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_view->GetHandle()), false);
+#endif
 
     if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
     if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;
