@@ -133,12 +133,12 @@ TEST_F(FrameTest, TheStatusLineShowsLongNoticesWholeAtEveryWidth) {
     for (const int width : {Frame()->GetSize().x, Frame()->GetMinSize().x}) {
         SCOPED_TRACE(width);
         Frame()->SetSize(wxSize(width, Frame()->GetSize().y));
-        // Laid out: the text spans the width of the line it was wrapped for, and the line
-        // has grown to hold it.
+        // Laid out (a window manager may add its border to the width asked): the text spans
+        // the width of the line it was wrapped for, and the line has grown to hold it.
         const auto laidOut = [&] {
             const wxRect bar = line->GetScreenRect();
             const wxRect shown = text.GetScreenRect();
-            return Frame()->GetSize().x == width && bar.Contains(shown) &&
+            return bar.width == Frame()->GetClientSize().x && bar.Contains(shown) &&
                    Frame()->GetScreenRect().Contains(bar) && bar.y >= View()->GetScreenRect().GetBottom() &&
                    shown.width >= bar.width * 3 / 4;
         };
