@@ -64,15 +64,6 @@ CQuenView::CQuenView(wxWindow* parent, velmora::System& system)
     SetVirtualSize(GetFormSize());
     SetScrollRate(kScrollStepPixels, kScrollStepPixels);
     Bind(wxEVT_SIZE, &CQuenView::OnSize, this);
-    // A resize can move the scroll position on its own after the size event (GTK clamps it
-    // to the new range), and the controls must follow that too.
-    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                                   wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                                   wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        Bind(type, [this](wxScrollWinEvent& event) {
-            event.Skip();
-            CallAfter([this] { PlaceControlsAtScrollPosition(); });
-        });
     Bind(wxEVT_CHAR_HOOK, &CQuenView::OnKeyInForm, this);
 
     m_controls.m_editOriginalTle->SetKeyboardReachable(false);
