@@ -69,21 +69,38 @@ std::string DescribeBeginning(std::string_view piece) {
 }
 
 // Refuses a line piece that is not the line it stands for: the fields would be written
-// into the wrong columns of the wrong line.
-std::string RefusalOfLine(char number, std::string_view piece, const char* before) {
-    return std::string("The element set's line ") + number + " does not begin with \"" + number +
-           " \": the line after " + before + " " + DescribeBeginning(piece);
+// into the wrong columns of the wrong line. `subject` opens the sentence.
+std::string RefusalOfLine(const char* subject, char number, std::string_view piece, const char* before) {
+    return std::string(subject) + " line " + number + " does not begin with \"" + number + " \": the line after " +
+           before + " " + DescribeBeginning(piece);
+}
+
+// A title line of blanks only: everything after it then stands one line too low.
+bool IsBlankLine(std::string_view piece) {
+    return PieceContent(piece).find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A text that a zero byte ended before its pieces were complete: where the byte is.
+std::string RefusalOfZeroByte(const char* line, std::size_t column) {
+    return std::string("The element set has a zero byte at ") + line + ", column " + std::to_string(column) +
+           ", where its text ends" + kThreeLinesNeeded;
 }
 
 }  // namespace
 
-std::optional<TleSet> SplitTle(std::string_view text, std::string& refusal) {
+std::optional<TleSet> SplitTle(std::string_view whole, std::string& refusal) {
+    // A zero byte ends the text, as it ends a C string (and a file's text when it is
+    // loaded); when the pieces are then incomplete, the refusal names it.
+    const std::string_view text = whole.substr(0, whole.find('\0'));
+    const bool endsAtZeroByte = text.size() < whole.size();
     TleSet set;
     set.firstLine = 1;
     std::string_view title, line1, line2;
     std::size_t next = 0;
     if (!TakeLinePiece(text, 0, title, next)) {
-        refusal = std::string("The element set is incomplete: the text ends within its first line") + kThreeLinesNeeded;
+        refusal = endsAtZeroByte ? RefusalOfZeroByte("the title line", text.size() + 1)
+                                 : std::string("The element set is incomplete: the text ends within its first line") +
+                                       kThreeLinesNeeded;
         return std::nullopt;
     }
     // A text whose first two lines are a line 1 and a line 2 has lost its title line; say
@@ -93,25 +110,31 @@ std::optional<TleSet> SplitTle(std::string_view text, std::string& refusal) {
                   kThreeLinesNeeded;
         return std::nullopt;
     }
+    const std::size_t line1Start = next;
     if (!TakeLinePiece(text, next, line1, next)) {
-        refusal = "The element set is incomplete: the text ends before line 2 begins" + std::string(kThreeLinesNeeded) +
-                  TitleWithoutLineFeed(title);
+        refusal = endsAtZeroByte ? RefusalOfZeroByte("line 1", text.size() - line1Start + 1)
+                                 : "The element set is incomplete: the text ends before line 2 begins" +
+                                       std::string(kThreeLinesNeeded) + TitleWithoutLineFeed(title);
         return std::nullopt;
     }
     // Line 2 may end one short of its 69 columns: the end of the text counts as its last one.
     const std::size_t available = text.size() - next;
     if (available + 1 < kLine2PieceLength) {
-        refusal = "The element set ends before line 2 is complete: line 2 has " + std::to_string(available) +
-                  " characters, at least " + std::to_string(kLine2PieceLength - 1) + " are needed.";
+        refusal = endsAtZeroByte ? RefusalOfZeroByte("line 2", available + 1)
+                                 : "The element set ends before line 2 is complete: line 2 has " +
+                                       std::to_string(available) + " characters, at least " +
+                                       std::to_string(kLine2PieceLength - 1) + " are needed.";
         return std::nullopt;
     }
     line2 = text.substr(next, std::min(available, kLine2PieceLength));
     if (!BeginsAsLine(line1, '1')) {
-        refusal = RefusalOfLine('1', line1, "the title line") + kThreeLinesNeeded + TitleWithoutLineFeed(title);
+        const char* subject = IsBlankLine(title) ? "The element set's title line is blank, and its"
+                                                 : "The element set's";
+        refusal = RefusalOfLine(subject, '1', line1, "the title line") + kThreeLinesNeeded + TitleWithoutLineFeed(title);
         return std::nullopt;
     }
     if (!BeginsAsLine(line2, '2')) {
-        refusal = RefusalOfLine('2', line2, "line 1") + kThreeLinesNeeded;
+        refusal = RefusalOfLine("The element set's", '2', line2, "line 1") + kThreeLinesNeeded;
         return std::nullopt;
     }
     set.title = title;

@@ -65,9 +65,10 @@ struct TleSet {
 // run to their line feed or to kMaxLinePieceLength characters, the line 2 piece is
 // kLine2PieceLength characters whatever they are, its line end taken off when it ends in
 // one. A text may end at most one character early: the position just past the end reads
-// as a terminating zero. Nothing, with `refusal` telling the user why, when the text ends
-// before its pieces are complete, or when the line 1 piece does not begin with "1 " or
-// the line 2 piece with "2 ".
+// as a terminating zero, and a zero byte in the text ends it there. Nothing, with
+// `refusal` telling the user why, when the text ends before its pieces are complete
+// (naming a zero byte that ended it), or when the line 1 piece does not begin with "1 "
+// or the line 2 piece with "2 ".
 std::optional<TleSet> SplitTle(std::string_view text, std::string& refusal);
 
 // The part of a piece that holds columns: everything before its line end (a line feed,

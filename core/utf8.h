@@ -2,6 +2,7 @@
 // UTF-8, read a character at a time.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -18,5 +19,11 @@ constexpr std::size_t ByteOrderMarkLength(std::string_view text) {
 // 0 when the bytes there are no such sequence: a stray continuation byte, an overlong
 // form, a surrogate, a code point past U+10FFFF or a sequence cut short.
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
+
+// Whether the whole text is UTF-8: one sequence after another, none of the faults above.
+bool IsValidUtf8(std::string_view text);
+
+// Appends the UTF-8 bytes of a code point (at most U+10FFFF, not a surrogate).
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace velmora

@@ -135,6 +135,9 @@ public:
     // The file at `path`, open for reading. Throws FileNotFound when nothing is there,
     // FileError when it will not open.
     virtual std::unique_ptr<InputFile> OpenInput(const std::string& path) = 0;
+    // The same for a regular file only: anything else at `path` (a FIFO, a device, a
+    // socket, a folder) is refused with FileError at once, never waited on.
+    virtual std::unique_ptr<InputFile> OpenRegularInput(const std::string& path) = 0;
     // The process's standard input, as bytes.
     virtual std::unique_ptr<InputFile> StandardInput() = 0;
     // The file `path` names now, after symbolic links; nothing where there is none.
@@ -160,6 +163,7 @@ public:
 class OperatingSystem final : public System {
 public:
     std::unique_ptr<InputFile> OpenInput(const std::string& path) override;
+    std::unique_ptr<InputFile> OpenRegularInput(const std::string& path) override;
     std::unique_ptr<InputFile> StandardInput() override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
     std::unique_ptr<OutputFile> OpenOutput(const std::string& path) override;

@@ -315,6 +315,38 @@ std::unique_ptr<InputFile> OperatingSystem::OpenInput(const std::string& path) {
     return std::make_unique<DescriptorInput>(descriptor, Quoted(path), true);
 }
 
+std::unique_ptr<InputFile> OperatingSystem::OpenRegularInput(const std::string& path) {
+    const std::string name = Quoted(path);
+    // Without O_NONBLOCK a FIFO would hold the open until some process writes to it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor < 0) {
+        const int openError = errno;
+        // A socket does not open at all (ENXIO): say what it is instead.
+        if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+            Fail("cannot open " + name, openError);
+        }
+    } else if (::fstat(descriptor, &status) != 0) {
+        const int statError = errno;
+        ::close(descriptor);
+        Fail("cannot open " + name, statError);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        if (descriptor >= 0) ::close(descriptor);
+        const char* const what = S_ISFIFO(status.st_mode)  ? "a named pipe (FIFO)"
+                                 : S_ISDIR(status.st_mode) ? "a folder"
+                                 : S_ISSOCK(status.st_mode) ? "a socket"
+                                                            : "a device";
+        const std::string reason = std::string("it is ") + what + ", not a regular file";
+        throw FileError("cannot open " + name + ": " + reason, reason);
+    }
+    auto input = std::make_unique<DescriptorInput>(descriptor, name, true);
+    // A regular file never makes a read wait; the flag goes only for the reads' sake.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("cannot open " + name, errno);
+    return input;
+}
+
 std::unique_ptr<InputFile> OperatingSystem::StandardInput() {
     return std::make_unique<DescriptorInput>(STDIN_FILENO, kStandardInputName, false);
 }

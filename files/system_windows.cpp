@@ -199,6 +199,18 @@ std::unique_ptr<InputFile> OperatingSystem::OpenInput(const std::string& path) {
     return std::make_unique<DescriptorInput>(descriptor, Quoted(path), true);
 }
 
+// Opening does not wait here for any kind of file; what opened is looked at afterwards.
+std::unique_ptr<InputFile> OperatingSystem::OpenRegularInput(const std::string& path) {
+    std::unique_ptr<InputFile> input = OpenInput(path);
+    const std::optional<FileIdentity> identity = input->Identity();
+    if (!identity || identity->kind != FileKind::Regular) {
+        const std::string reason = std::string("it is ") +
+                                   (identity ? "a folder" : "a device or a pipe") + ", not a regular file";
+        throw FileError("cannot open " + Quoted(path) + ": " + reason, reason);
+    }
+    return input;
+}
+
 std::unique_ptr<InputFile> OperatingSystem::StandardInput() {
     return std::make_unique<DescriptorInput>(0, kStandardInputName, false);
 }

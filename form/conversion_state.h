@@ -32,6 +32,9 @@ struct ConversionState {
     std::string m_strEpochText;        // result of FormatEpochText
     std::int32_t m_bTleLoaded = 0;     // gate of every conversion: 1 after a load that read a file
     bool m_bRealTimeMode = false;      // next conversion takes m_dRealTimeDeltaDays as its time change
+    // The last pull stopped at a text field holding a character that the text's encoding
+    // (the one its file was read in) cannot hold: that field kept its earlier value here.
+    bool m_bTextNotTaken = false;
     std::vector<std::string> m_calendarWarnings;  // what the last conversion's epoch calls for (CalendarWarnings)
 };
 

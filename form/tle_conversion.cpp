@@ -39,10 +39,11 @@ double ClockDayOfYear(const std::string& reading) {
 }
 
 std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form) {
-    form.Pull();
+    const bool pulled = form.Pull();
     const std::int64_t userSeconds = UserShiftSeconds(state);  // the entries as the first pull left them
     if (!state.m_bTleLoaded) return std::nullopt;
-    form.Pull();
+    // A field the first pull could not take fails the second alike: the user hears of it once.
+    if (pulled) form.Pull();
     ColorTimeFields(state, form);
     form.Push();
 
@@ -107,12 +108,23 @@ std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form)
 }
 
 std::optional<SetShift> AdjustUsingRealTime(ConversionState& state, ConversionForm& form) {
+    // Without a set there is no epoch to measure from; a delta measured from nothing would
+    // wait for the next load and move that set by years.
+    if (!state.m_bTleLoaded) {
+        form.ShowError(kRealTimeNeedsASetMessage);
+        return std::nullopt;
+    }
     state.m_bRealTimeMode = true;
     state.m_nNowSecondOfDay = SecondOfDay(ReadClockFields(g_strUtcClock));
     state.m_dNowDay = ClockDayOfYear(g_strUtcClock);
     state.m_dRealTimeDeltaDays = state.m_dNowDay - state.m_dOriginalEpochDay;
     form.Push();
-    return ConvertTle(state, form);
+    try {
+        return ConvertTle(state, form);
+    } catch (...) {
+        state.m_bRealTimeMode = false;  // the delta belongs to the set it was measured from
+        throw;
+    }
 }
 
 }  // namespace velmora

@@ -28,7 +28,15 @@ void FormatEpochText(ConversionState& state);
 // loaded. Throws ElementSetRefused when the loaded text is no element set (SplitTle).
 std::optional<SetShift> ConvertTle(ConversionState& state, ConversionForm& form);
 
+// What the real-time command says when no element set is loaded.
+constexpr char kRealTimeNeedsASetMessage[] =
+    "Load an element set first: the real-time adjustment moves the loaded set from its epoch to the time the "
+    "clock shows.";
+
 // Measures from the loaded epoch to the clock reading and converts in real-time mode.
+// With no set loaded it only tells the user so. The real-time mode lasts for this one
+// conversion: when the conversion fails, no later one (a load of another set, say)
+// takes the delta measured here.
 std::optional<SetShift> AdjustUsingRealTime(ConversionState& state, ConversionForm& form);
 
 // The day of year of a clock reading "DDD:hh:mm:ss", as the real-time command measures to it.

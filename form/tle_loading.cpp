@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tle_layout.h"
 #include "form/file_dialogs.h"
 #include "form/tle_conversion.h"
 
@@ -14,6 +15,22 @@ std::string TooLargeForTheForm(const std::string& path) {
            "To adjust a whole catalog, use velmora-cli (velmora-cli --all).";
 }
 
+// Nothing of an earlier load may stay on the form for a save to take as this file's
+// result, nor a change in days that looks applied to it: the adjusted set and both
+// epochs are emptied, both changes in days go back to their unused look.
+void ClearResult(ConversionState& state, ConversionForm& form) {
+    state.m_strModifiedTle.clear();
+    state.m_strOriginalEpoch.clear();
+    state.m_strModifiedEpoch.clear();
+    state.m_strUserDelta = kDeltaNotComputed;
+    state.m_strRealTimeDelta = kDeltaNotComputed;
+    form.Push();
+    for (const FormField delta : {FormField::UserDelta, FormField::RealTimeDelta}) {
+        form.SetBackgroundColor(delta, kInactiveGrey);
+        form.SetForegroundColor(delta, kInactiveTextGrey);
+    }
+}
+
 }  // namespace
 
 bool IsRecognizedTleName(const std::string& path) {
@@ -24,27 +41,16 @@ bool IsRecognizedTleName(const std::string& path) {
 void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, const std::string& path) {
     std::unique_ptr<InputFile> file;
     try {
-        file = system.OpenInput(path);
-    } catch (const FileNotFound&) {
-        // A name that leads nowhere is passed over in silence, as the form does.
+        file = system.OpenRegularInput(path);
     } catch (const FileError& error) {
-        // A file that is there but will not open is something the user can act on.
-        form.ShowError("Could not open '" + path + "': " + error.Reason() + ".");
-    }
-    if (!file) {
-        state.m_strOriginalTle = path;
-        state.m_bTleLoaded = 0;
+        // Nothing was taken, so the form keeps the set it had and every command on it.
+        form.ShowError("Could not open '" + path + "': " + error.Reason() + "; nothing was loaded.");
         return;
     }
     if (!IsRecognizedTleName(path)) {
         state.m_bTleLoaded = 0;
         state.m_strOriginalTle = kNotRecognizedMessage;
-        // Nothing of an earlier load may stay on the form for a save to take as this
-        // file's result.
-        state.m_strModifiedTle.clear();
-        state.m_strOriginalEpoch.clear();
-        state.m_strModifiedEpoch.clear();
-        form.Push();
+        ClearResult(state, form);
         return;
     }
     // Read whole before anything changes, so that a failure leaves the state as it was.
@@ -58,7 +64,9 @@ void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, c
         form.ShowError("Could not read '" + path + "': " + error.Reason() + "; nothing was loaded.");
         return;
     }
-    text.resize(std::min(text.find('\0'), text.size()));  // the text ends at its first zero byte
+    // The text ends at its first zero byte; a set that byte cut short is refused naming it.
+    const bool endsAtZeroByte = text.find('\0') != std::string::npos;
+    text.resize(std::min(text.find('\0'), text.size()));
     state.m_strOriginalTle = std::move(text);
     state.m_bTleLoaded = 1;
     form.Push();
@@ -69,12 +77,11 @@ void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, c
     try {
         ConvertTle(state, form);
     } catch (const ElementSetRefused&) {
-        // What the fields still show came from the file before; a save must not take it
-        // for this file's result.
-        state.m_strModifiedTle.clear();
-        state.m_strOriginalEpoch.clear();
-        state.m_strModifiedEpoch.clear();
-        form.Push();
+        // What the fields still show came from the file before.
+        ClearResult(state, form);
+        // A set that a zero byte cut short is refused naming that byte, not the end it made.
+        std::string refusal;
+        if (endsAtZeroByte && !SplitTle(state.m_strOriginalTle + '\0', refusal)) throw ElementSetRefused(refusal);
         throw;
     }
 }

@@ -25,14 +25,14 @@ bool IsRecognizedTleName(const std::string& path);
 
 // Loads the file at `path`, read through `system`, into m_strOriginalTle up to its first
 // zero byte, and converts it.
-// - It cannot be opened: m_bTleLoaded is cleared and m_strOriginalTle keeps the path;
-//   a missing file says nothing, any other reason (no permission) is shown.
-// - Its name is refused: kNotRecognizedMessage goes into the element-set field, and the
-//   adjusted set and both epochs are cleared.
+// - It cannot be opened, or is no regular file (a FIFO is refused, not waited on): the
+//   reason is shown and the state stays exactly as it was.
+// - Its name is refused: kNotRecognizedMessage goes into the element-set field, the
+//   adjusted set and both epochs are cleared and both changes in days show as unused.
 // - It opens but cannot be read, or is larger than kMaxFormFileBytes: the reason is
 //   shown and the state stays exactly as it was.
 // ElementSetRefused from the conversion reaches the caller, after the adjusted text and
-// both epoch texts have been emptied and pushed.
+// both epoch texts have been emptied, both changes in days reset, and all pushed.
 void LoadTleFile(System& system, ConversionState& state, ConversionForm& form, const std::string& path);
 
 // The Open command: pull, ask for a file, load it.

@@ -18,6 +18,8 @@ void SaveTextToFile(System& system, const std::string& path, std::string_view by
 
 void ChooseAndSaveAdjustedTle(System& system, ConversionState& state, ConversionForm& form) {
     form.Pull();
+    // The pull has said which character; the state holds an earlier text than the field.
+    if (state.m_bTextNotTaken) return;
     const auto path = form.AskPathToSave(FileDialogRequest{kSaveFilter, kElementSetExtension, true});
     if (!path) return;
     try {

@@ -17,7 +17,8 @@ namespace velmora {
 void SaveTextToFile(System& system, const std::string& path, std::string_view bytes);
 
 // The Save and Save As commands: pull, ask for a name, write m_strModifiedTle.
-// A failure is shown through the form; nothing in the state changes.
+// A failure is shown through the form; nothing in the state changes. Nothing is asked or
+// written when the pull could not take a text (m_bTextNotTaken).
 void ChooseAndSaveAdjustedTle(System& system, ConversionState& state, ConversionForm& form);
 
 }  // namespace velmora

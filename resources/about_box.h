@@ -31,7 +31,7 @@ inline constexpr AboutControl kAboutControls[] = {
      "conversion because the launch of satellite was delayed in time from the expected.", 22, 73, 282, 8},
     {AboutControlKind::GroupBox, "Features", 7, 88, 314, 47},
     {AboutControlKind::Label, "Application features:", 21, 97, 68, 8},
-    {AboutControlKind::Label, "1. Leap Years are handled as every fourth year from 1957 until 2056.", 29, 106, 216, 8},
+    {AboutControlKind::Label, "1. Leap years are the years divisible by four, 1960 to 2056.", 29, 106, 216, 8},
     {AboutControlKind::GroupBox, "Contact information", 7, 142, 314, 36},
     {AboutControlKind::Label, kAboutContactLine, 27, 156, 206, 8},
     {AboutControlKind::Label, "Description of Bugs or just cudos would be appreciated!", 27, 165, 179, 8},

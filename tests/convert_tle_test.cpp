@@ -155,6 +155,18 @@ TEST(ConvertTle, UserModeTellsTheFormInOrder) {
     EXPECT_FALSE(state.m_bRealTimeMode);
 }
 
+TEST(ConvertTle, AFirstPullThatFailsIsNotRepeated) {
+    ConversionState state = LoadedState(kWorkedExample, {-2, 0, 15});
+    RecordingForm form;
+    form.onPull = [] { return false; };  // a time field the form could not read, reported by the pull
+    ConvertTle(state, form);
+    EXPECT_THAT(form.calls, ElementsAre("pull",                                             //
+                                        "bg 1008 RGB(255,51,51)", "bg 1010 RGB(34,255,34)",  //
+                                        "bg 1006 RGB(34,255,34)", "push",                   //
+                                        "bg 1015 RGB(255,51,51)", "bg 1001 RGB(170,170,170)",
+                                        "fg 1001 RGB(68,68,68)", "fg 1015 RGB(0,0,0)", "push"));
+}
+
 TEST(ConvertTle, RealTimeModeTellsTheFormInOrderAndClearsTheFlag) {
     ConversionState state = LoadedState(kWorkedExample, {5, 0, 0});
     state.m_bRealTimeMode = true;

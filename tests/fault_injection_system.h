@@ -48,6 +48,9 @@ public:
     std::unique_ptr<InputFile> OpenInput(const std::string& path) override {
         return std::make_unique<Input>(*this, m_base.OpenInput(path), "'" + path + "'");
     }
+    std::unique_ptr<InputFile> OpenRegularInput(const std::string& path) override {
+        return std::make_unique<Input>(*this, m_base.OpenRegularInput(path), "'" + path + "'");
+    }
     std::unique_ptr<InputFile> StandardInput() override {
         return std::make_unique<Input>(*this, m_base.StandardInput(), "standard input");
     }

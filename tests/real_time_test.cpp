@@ -1,5 +1,7 @@
 // The real-time command: from the clock reading to a conversion in real-time mode.
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -161,20 +163,46 @@ TEST_F(RealTimeTest, BeforeTheFirstTickTheReadingCountsAsDayZero) {
     EXPECT_EQ(state.m_dRealTimeDeltaDays, -(44.5 + 1e-8));
 }
 
-TEST_F(RealTimeTest, APressWithNothingLoadedLeavesTheModeForTheNextConversion) {
-    SetClock("044:23:31:30", 9);
-    AdjustUsingRealTime(state, form);
-    EXPECT_TRUE(state.m_bRealTimeMode);
-    EXPECT_THAT(form.calls, ::testing::ElementsAre("push", "pull"));
-    // m_dOriginalEpochDay starts at 0, so the delta is the whole reading.
-    EXPECT_EQ(state.m_dRealTimeDeltaDays, 44.98020833333333);
+// The command measures from the loaded set's epoch. Without a set, or when the set is
+// refused, nothing of the press may wait for the next load: it would move that set by
+// a delta measured from another epoch, or from none.
+TEST_F(RealTimeTest, APressThatConvertsNothingLeavesNoDeltaForTheNextLoad) {
+    const std::string tooShort = ElementSet("09", "044.00000000", "247.4627", "\n").substr(0, 60);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        bool refused;  // the conversion throws ElementSetRefused
+    } kCases[] = {
+        {"nothing loaded", [] {}, false},
+        {"a set refused after a load",
+         [&] {
+             Load("09", "044.50000000");
+             state.m_strOriginalTle = tooShort;
+         },
+         true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        state = ConversionState();
+        form = RecordingForm();
+        c.before();
+        form.calls.clear();
+        SetClock("044:23:31:30", 9);
+        if (c.refused) {
+            EXPECT_THROW(AdjustUsingRealTime(state, form), ElementSetRefused);
+        } else {
+            EXPECT_EQ(AdjustUsingRealTime(state, form), std::nullopt);
+            EXPECT_THAT(form.calls, ::testing::ElementsAre("error"));  // no push: nothing typed is lost
+            EXPECT_THAT(form.errors, ::testing::ElementsAre(kRealTimeNeedsASetMessage));
+        }
+        EXPECT_FALSE(state.m_bRealTimeMode);
 
-    state.m_strOriginalTle = ElementSet("09", "044.00000000", "247.4627", "\n");
-    state.m_bTleLoaded = 1;
-    ConvertTle(state, form);  // what the next load runs
-    EXPECT_FALSE(state.m_bRealTimeMode);
-    EXPECT_EQ(state.m_strRealTimeDelta, "44.98020833");
-    EXPECT_EQ(state.m_strUserDelta, "0");
+        state.m_strOriginalTle = ElementSet("09", "044.00000000", "247.4627", "\n");
+        state.m_bTleLoaded = 1;
+        ConvertTle(state, form);  // what the next load runs: the user's change, here none
+        EXPECT_EQ(AdjustedLine1().substr(18, 14), "09044.00000001");
+        EXPECT_EQ(state.m_strUserDelta, "0.00000000");
+    }
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ TEST(SplitTle, RefusesPiecesThatAreNotLine1AndLine2) {
     };
     const Case kCases[] = {
         {"a blank line first", "\n" + ElementSet("08", "123.45678901", "247.4627", "\n"),
-         {"line 1 does not begin with \"1 \"", "the line after the title line begins \"ISS (ZARYA)\""}},
+         {"title line is blank", "line 1 does not begin with \"1 \"",
+          "the line after the title line begins \"ISS (ZARYA)\""}},
+        {"a line of blanks first", " \t \r\n" + ElementSet("08", "123.45678901", "247.4627", "\r\n"),
+         {"title line is blank", "line 1 does not begin with \"1 \""}},
         {"no title, more text after line 2", kLine1 + "\n" + kLine2 + "\n" + kLine1 + "\n", {"has no title line"}},
         {"a title of 100 characters", std::string(100, 'x') + "\n" + kLine1 + "\n" + kLine2,
          {"line 1 does not begin with \"1 \"", "the line after the title line is blank", kNoLineFeed}},
@@ -116,6 +119,39 @@ TEST(SplitTle, FailsWithAMessageWhenTheTextEndsEarly) {
         std::string refusal;
         EXPECT_FALSE(SplitTle(c.text, refusal));
         EXPECT_THAT(refusal, ::testing::HasSubstr(c.says));
+    }
+}
+
+// A zero byte ends the text where it stands (a file's text ends there when it is
+// loaded): a set it cuts short is refused naming the byte's line and column, and one it
+// leaves whole splits as without it.
+TEST(SplitTle, AZeroByteEndsTheTextAndIsNamedWhenItCutsTheSetShort) {
+    const std::string set = "ISS\n" + kLine1 + "\n" + kLine2 + "\n";
+    const auto withZeroAt = [&](std::size_t at) { return set.substr(0, at) + '\0' + set.substr(at + 1); };
+    const std::size_t line1 = 4, line2 = line1 + kLine1.size() + 1;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;  // nothing: it splits
+    } kCases[] = {
+        {"in the title line", withZeroAt(2), "a zero byte at the title line, column 3, where its text ends"},
+        {"first in the text", std::string(1, '\0') + set, "a zero byte at the title line, column 1,"},
+        {"in line 1", withZeroAt(line1 + 30), "a zero byte at line 1, column 31, where its text ends"},
+        {"in line 2", withZeroAt(line2 + 39), "a zero byte at line 2, column 40, where its text ends"},
+        {"in place of line 2's last column", withZeroAt(line2 + 68), nullptr},
+        {"after the set", set + '\0' + "more", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal;
+        const std::optional<TlePieces> pieces = SplitTle(c.text, refusal);
+        if (c.says == nullptr) {
+            ASSERT_TRUE(pieces) << refusal;
+            EXPECT_EQ(pieces->Joined(), c.text.substr(0, std::min(c.text.find('\0'), line2 + kLine2PieceLength)));
+        } else {
+            EXPECT_FALSE(pieces);
+            EXPECT_THAT(refusal, ::testing::HasSubstr(c.says));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ using testing::TempFolder;
 
 const std::vector<std::string> kLoadColours = {
     "bg 1000 RGB(187,204,255)", "bg 1003 RGB(187,204,136)", "bg 1012 RGB(255,255,0)", "bg 1013 RGB(255,255,0)"};
+// A refused file: the emptied result is shown and both changes in days look unused again.
+const std::vector<std::string> kClearedResult = {"push", "bg 1015 RGB(170,170,170)", "fg 1015 RGB(68,68,68)",
+                                                 "bg 1001 RGB(170,170,170)", "fg 1001 RGB(68,68,68)"};
 
 class LoadingTest : public ::testing::Test {
 protected:
@@ -54,7 +58,7 @@ TEST_F(LoadingTest, RecognisesNamesByTheirLastThreeCharacters) {
         EXPECT_EQ(state.m_bTleLoaded, c.loads ? 1 : 0);
         EXPECT_EQ(state.m_strOriginalTle, c.loads ? kWorkedExample : kNotRecognizedMessage);
         if (!c.loads) {
-            EXPECT_THAT(form.calls, ElementsAre("push"));  // no colours, no conversion
+            EXPECT_EQ(form.calls, kClearedResult);  // no load colours, no conversion
         }
     }
 }
@@ -67,15 +71,6 @@ TEST_F(LoadingTest, AReadSetsTheFlagPushesColoursAndConverts) {
     EXPECT_EQ(form.calls[5], "pull");  // the conversion follows at once
     EXPECT_EQ(state.m_strOriginalEpoch, "123:10:57:46.57");
     EXPECT_EQ(state.m_strModifiedTle.size(), kWorkedExample.size() - 2);
-}
-
-TEST_F(LoadingTest, AMissingFileOnlyClearsTheFlag) {
-    state.m_bTleLoaded = 1;
-    const std::string missing = folder.Path("missing.txt");
-    Load(missing);
-    EXPECT_EQ(state.m_bTleLoaded, 0);
-    EXPECT_EQ(state.m_strOriginalTle, missing);
-    EXPECT_TRUE(form.calls.empty());
 }
 
 TEST_F(LoadingTest, TextIsTakenUpToTheFirstZeroByteWithLineEndsUntouched) {
@@ -180,7 +175,11 @@ TEST_F(LoadingTest, ARefusedConversionLeavesNoAdjustedTextOrEpochsOfTheFileBefor
     EXPECT_EQ(state.m_strModifiedTle, "");
     EXPECT_EQ(state.m_strOriginalEpoch, "");
     EXPECT_EQ(state.m_strModifiedEpoch, "");
-    EXPECT_EQ(form.calls.back(), "push");  // the form shows the emptied fields
+    EXPECT_EQ(state.m_strUserDelta, kDeltaNotComputed);
+    EXPECT_EQ(state.m_strRealTimeDelta, kDeltaNotComputed);
+    // The form shows the emptied fields.
+    ASSERT_GE(form.calls.size(), kClearedResult.size());
+    EXPECT_TRUE(std::equal(kClearedResult.begin(), kClearedResult.end(), form.calls.end() - kClearedResult.size()));
 }
 
 TEST_F(LoadingTest, PathsOfAnyLengthLoad) {
@@ -201,7 +200,7 @@ TEST_F(LoadingTest, AFileThatOpensButCannotBeLoadedIsReportedAndChangesNothing) 
     const std::string oversized = folder.Path("catalog.tle");
     std::filesystem::resize_file(folder.Write("catalog.tle", "x"), kMaxFormFileBytes + 1);
     const std::string folderPath = folder.Path("folder.tle");
-    std::filesystem::create_directory(folderPath);  // opens for reading, fails to read
+    std::filesystem::create_directory(folderPath);  // opens for reading, but is no file
     const struct {
         const char* name;
         std::string path;
@@ -209,7 +208,7 @@ TEST_F(LoadingTest, AFileThatOpensButCannotBeLoadedIsReportedAndChangesNothing) 
         std::optional<std::string> readFailure;
     } kCases[] = {
         {"one byte over the form's limit", oversized, {"catalog.tle", "larger than 1 MiB", "velmora-cli"}, {}},
-        {"a folder with an element-set name", folderPath, {"folder.tle", "Is a directory"}, {}},
+        {"a folder with an element-set name", folderPath, {"folder.tle", "it is a folder, not a regular file"}, {}},
         {"a read that fails", folder.Write("bad sector.tle", kWorkedExample),
          {"Could not read '", "bad sector.tle': Input/output error; nothing was loaded."}, testing::kInputOutputError},
     };
@@ -244,9 +243,9 @@ TEST_F(LoadingTest, AFileOfExactlyTheFormsLimitLoads) {
     EXPECT_TRUE(form.errors.empty());
 }
 
-// A file that is there but will not open is reported with the reason; the flag is
-// cleared and the path kept, as for a missing file, which stays silent.
-TEST_F(LoadingTest, AFileThatIsThereButWillNotOpenIsReportedWithTheReason) {
+// A name that will not open, or opens as no regular file, is reported with the reason,
+// and the set loaded before stays loaded for the next command.
+TEST_F(LoadingTest, ANameThatWillNotOpenIsReportedWithTheReasonAndChangesNothing) {
     const std::string loop = folder.Path("loop.tle");
     std::filesystem::create_symlink(folder.Path("other.tle"), loop);
     std::filesystem::create_symlink(loop, folder.Path("other.tle"));
@@ -256,11 +255,17 @@ TEST_F(LoadingTest, AFileThatIsThereButWillNotOpenIsReportedWithTheReason) {
         std::string path;
         const char* reason;
     };
-    std::vector<Case> cases = {{loop, "Too many levels of symbolic links"}};
+    const std::string fifo = folder.Path("fifo.tle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<Case> cases = {{loop, "Too many levels of symbolic links"},
+                               {folder.Path("missing.txt"), "No such file or directory"},
+                               {"/dev/null", "it is a device, not a regular file"},
+                               {fifo, "it is a named pipe (FIFO), not a regular file"}};
     if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads every file
+    Load(folder.Write("iss.tle", kWorkedExample));
+    const ConversionState loaded = state;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        state.m_bTleLoaded = 1;
         form.calls.clear();
         form.errors.clear();
         Load(c.path);
@@ -268,8 +273,9 @@ TEST_F(LoadingTest, AFileThatIsThereButWillNotOpenIsReportedWithTheReason) {
         ASSERT_EQ(form.errors.size(), 1u);
         EXPECT_THAT(form.errors[0], ::testing::HasSubstr("Could not open '" + c.path + "'"));
         EXPECT_THAT(form.errors[0], ::testing::HasSubstr(c.reason));
-        EXPECT_EQ(state.m_bTleLoaded, 0);
-        EXPECT_EQ(state.m_strOriginalTle, c.path);
+        EXPECT_EQ(state.m_bTleLoaded, 1);
+        EXPECT_EQ(state.m_strOriginalTle, loaded.m_strOriginalTle);
+        EXPECT_EQ(state.m_strModifiedTle, loaded.m_strModifiedTle);
     }
 }
 
@@ -298,7 +304,8 @@ TEST_F(LoadingTest, DroppingAGoodFileThenARefusedOneKeepsTheFirstColours) {
     EXPECT_EQ(state.m_strOriginalTle, kNotRecognizedMessage);
     EXPECT_EQ(state.m_bTleLoaded, 0);
     EXPECT_TRUE(Coloured());
-    EXPECT_EQ(form.calls.back(), "push");
+    ASSERT_GE(form.calls.size(), kClearedResult.size());
+    EXPECT_TRUE(std::equal(kClearedResult.begin(), kClearedResult.end(), form.calls.end() - kClearedResult.size()));
     EXPECT_EQ(std::count(form.calls.begin(), form.calls.end(), "pull"), 2);  // only the conversion's pulls
 }
 

@@ -165,6 +165,22 @@ TEST(ChooseAndSaveAdjustedTle, PullsAsksAndWritesWhatTheAdjustedFieldHolds) {
     EXPECT_EQ(ReadBytes(folder.Path("out.tce")), "edited by hand\r\n");
 }
 
+TEST(ChooseAndSaveAdjustedTle, ATextThePullCouldNotTakeStopsTheSave) {
+    OperatingSystem system;
+    TempFolder folder;
+    ConversionState state;
+    state.m_strModifiedTle = "converted";
+    RecordingForm form;
+    form.onPull = [&] {
+        state.m_bTextNotTaken = true;  // the field holds a character its file's encoding has not
+        return false;
+    };
+    form.pathToSave = folder.Path("out.tce");
+    ChooseAndSaveAdjustedTle(system, state, form);
+    EXPECT_THAT(form.calls, ElementsAre("pull"));  // the pull has told the user which character
+    EXPECT_EQ(EntriesIn(folder.Root()), 0u);
+}
+
 TEST(ChooseAndSaveAdjustedTle, CancelWritesNothingAndAFailureIsShown) {
     OperatingSystem system;
     TempFolder folder;

@@ -1,7 +1,10 @@
 #include "ui/clock_tool_bar.h"
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/font.h>
 
 #ifdef __WXGTK__
@@ -32,6 +35,12 @@ constexpr int kClockFieldHeight = 44;
 constexpr int kClockFontCellHeight = 32;
 constexpr double kArialCellPerEm = 2288.0 / 2048.0;
 constexpr char kClockFontFace[] = "Arial";
+// What the clock field must show whole, with a margin either side of it; and what the
+// bar takes besides the clock field and the button's image: the separator, the button's
+// frame, the bar's own padding and the window's border.
+constexpr char kWidestClockText[] = "366:00:00:00";
+constexpr int kClockTextMargin = 16;
+constexpr int kBarAllowanceBesideTheClock = 48;
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -84,6 +93,7 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
                                 FromDIP(wxSize(kClockFieldWidth, kClockFieldHeight)),
                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
     m_wndClock->SetFont(MakeClockFont(*this));
+    m_wndClock->SetSize(wxSize(ClockFieldWidth(toolImageSide), -1));
     // Not a tab stop: every tick rewrites the field and would throw a caret in it back
     // to the start.
     m_wndClock->DisableFocusFromKeyboard();
@@ -91,6 +101,10 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
     AddSeparator();
     AddTool(velmora::ui::kBlankToolId, wxEmptyString, MakeBlankToolImage(toolImageSide));
     Realize();
+#ifdef __WXGTK__
+    // Realize turns GTK's overflow menu back on.
+    if (GTK_IS_TOOLBAR(GetHandle())) gtk_toolbar_set_show_arrow(GTK_TOOLBAR(GetHandle()), FALSE);
+#endif
     // Nothing handles this button's command, so it is never usable.
     EnableTool(velmora::ui::kBlankToolId, false);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, velmora::ui::kBlankToolId);
@@ -99,6 +113,17 @@ bool CClockToolBar::LoadToolBar(int resourceNumber) {
     m_wndClock->ChangeValue(m_strClockText);
     ArmNextTick();
     return known;
+}
+
+int CClockToolBar::ClockFieldWidth(int toolImageSide) const {
+    // The bar as a whole (clock, separator, button and the bar's margins) keeps within the
+    // work area of its display, down to the width the widest clock text needs: a screen of
+    // few pixels at a large scale would otherwise push the button, or the clock itself,
+    // off the window.
+    const int rest = toolImageSide + FromDIP(kBarAllowanceBesideTheClock);
+    const int room = wxDisplay(GetParent()).GetClientArea().width - rest;
+    const int needed = m_wndClock->GetTextExtent(kWidestClockText).x + FromDIP(kClockTextMargin);
+    return std::min(FromDIP(kClockFieldWidth), std::max(room, needed));
 }
 
 void CClockToolBar::UpdateClock() {

@@ -33,6 +33,8 @@ public:
     bool IsClockRunning() const { return m_timer.IsRunning(); }
 
 private:
+    // The clock field's width: its own where the display has room for it.
+    int ClockFieldWidth(int toolImageSide) const;
     void OnTimer(wxTimerEvent& event);
     void ArmNextTick();
     // Now, in milliseconds since 1970: the fraction of the second times the next tick

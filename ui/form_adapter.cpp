@@ -17,6 +17,11 @@ using velmora::FormField;
 namespace {
 
 constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
+constexpr char kIntegerRangeMessage[] = "Please enter a whole number from -2147483648 to 2147483647.";
+// The encoding's name, then the character.
+constexpr char kUnheldCharacterMessage[] =
+    "This text is kept in %s, the encoding of the file it was read from, which has no \"%s\". Remove that "
+    "character (it is selected): until then the text is not taken, and Save writes nothing.";
 // A field already showing the text is left alone, unless the text is longer than this.
 constexpr std::size_t kLongestUnrewrittenText = 255;
 // A text field shows at most this much of a text: hundreds of element sets, and written
@@ -98,37 +103,59 @@ bool CFormAdapter::Exchange(bool pull) {
         ~Restore() { flag = value; }
     } restore{m_bExchanging, wasExchanging};
 
+    if (pull) m_state.m_bTextNotTaken = false;
     const CFormControls& c = m_controls;
-    ExchangeText(pull, c.m_editOriginalTle, m_state.m_strOriginalTle);
-    ExchangeText(pull, c.m_editModifiedTle, m_state.m_strModifiedTle);
+    if (!ExchangeText(pull, c.m_editOriginalTle, m_state.m_strOriginalTle)) return false;
+    if (!ExchangeText(pull, c.m_editModifiedTle, m_state.m_strModifiedTle)) return false;
     if (!ExchangeInteger(pull, c.m_editMinutes, m_state.m_nMinutes)) return false;
-    ExchangeText(pull, c.m_editOriginalEpoch, m_state.m_strOriginalEpoch);
-    ExchangeText(pull, c.m_editRealTimeDelta, m_state.m_strRealTimeDelta);
-    ExchangeText(pull, c.m_editUserDelta, m_state.m_strUserDelta);
-    ExchangeText(pull, c.m_editModifiedEpoch, m_state.m_strModifiedEpoch);
+    if (!ExchangeText(pull, c.m_editOriginalEpoch, m_state.m_strOriginalEpoch)) return false;
+    if (!ExchangeText(pull, c.m_editRealTimeDelta, m_state.m_strRealTimeDelta)) return false;
+    if (!ExchangeText(pull, c.m_editUserDelta, m_state.m_strUserDelta)) return false;
+    if (!ExchangeText(pull, c.m_editModifiedEpoch, m_state.m_strModifiedEpoch)) return false;
     if (!ExchangeInteger(pull, c.m_editHours, m_state.m_nHours)) return false;
     if (!ExchangeInteger(pull, c.m_editSeconds, m_state.m_nSeconds)) return false;
     // The spin controls and colour edits are attached when the form is built.
     return true;
 }
 
-void CFormAdapter::ExchangeText(bool pull, CColorEdit* edit, std::string& value) {
+bool CFormAdapter::ExchangeText(bool pull, CColorEdit* edit, std::string& value) {
     ExchangedText& known = m_exchanged[edit];
     const bool unchanged = known.version == edit->GetTextVersion();
     if (pull) {
         if (!unchanged) {
-            known = {WxToBytes(edit->GetValue()), edit->GetTextVersion()};
+            const wxString typed = edit->GetValue();
+            std::size_t unheld = 0;
+            const std::optional<std::string> bytes = WxToBytes(typed, known.encoding, &unheld);
+            if (!bytes) {
+                ReportUnheldCharacter(edit, typed, unheld, known.encoding);
+                return false;
+            }
+            known = {*bytes, edit->GetTextVersion(), known.encoding};
             NoteShownPart(*edit, known.bytes.size(), known.bytes.size());
         }
         value = known.bytes;
-        return;
+        return true;
     }
-    if (unchanged && known.bytes == value) return;
+    if (unchanged && known.bytes == value) return true;
+    const TextEncoding encoding = EncodingOf(value);
     const std::string_view shown = ShownPart(value);
-    const wxString text = BytesToWx(shown);
+    const wxString text = BytesToWx(shown, encoding);
     if (value.size() > kLongestUnrewrittenText || edit->GetValue() != text) edit->ChangeValue(text);
     NoteShownPart(*edit, shown.size(), value.size());
-    known = {value, edit->GetTextVersion()};
+    known = {value, edit->GetTextVersion(), encoding};
+    return true;
+}
+
+void CFormAdapter::ReportUnheldCharacter(CColorEdit* edit, const wxString& text, std::size_t at,
+                                         TextEncoding encoding) {
+    // Kept as '?', the character would be saved as one without a word; the text stays
+    // in the field, with the character selected, until the user has removed it.
+    m_state.m_bTextNotTaken = true;
+    m_dialogs->ShowMessage(DialogParent(),
+                           wxString::Format(kUnheldCharacterMessage, NameOf(encoding), wxString(text[at])),
+                           wxOK | wxICON_WARNING);
+    edit->SetFocus();
+    edit->SetSelection(static_cast<long>(at), static_cast<long>(at + 1));
 }
 
 bool CFormAdapter::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value) {
@@ -136,11 +163,13 @@ bool CFormAdapter::ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& va
         edit->ChangeValue(FormatInteger(value));
         return true;
     }
-    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()))) {
+    IntegerFieldProblem problem = IntegerFieldProblem::NoNumber;
+    if (const auto read = ParseLeadingInteger(WxToBytes(edit->GetValue()), &problem)) {
         value = *read;
         return true;
     }
-    m_dialogs->ShowMessage(DialogParent(), kEnterIntegerMessage, wxOK | wxICON_WARNING);
+    const char* message = problem == IntegerFieldProblem::OutOfRange ? kIntegerRangeMessage : kEnterIntegerMessage;
+    m_dialogs->ShowMessage(DialogParent(), message, wxOK | wxICON_WARNING);
     edit->SetFocus();
     edit->SelectAll();
     return false;
@@ -156,8 +185,7 @@ void CFormAdapter::SetForegroundColor(FormField field, ColorValue color) {
 
 void CFormAdapter::ShowError(const std::string& message) {
     // Messages name files, whose names need not be UTF-8: such a name shows byte for byte.
-    wxString text = wxString::FromUTF8(message);
-    if (text.empty() && !message.empty()) text = BytesToWx(message);
+    const wxString text = BytesToWx(message);
     m_dialogs->ShowMessage(DialogParent(), text, wxOK | wxICON_ERROR);
 }
 

@@ -13,6 +13,7 @@
 #include "form/conversion_form.h"
 #include "form/conversion_state.h"
 #include "ui/form_dialogs.h"
+#include "ui/form_text.h"
 
 class CColorEdit;
 class CUpDownControl;
@@ -59,7 +60,9 @@ public:
 
 private:
     bool Exchange(bool pull);
-    void ExchangeText(bool pull, CColorEdit* edit, std::string& value);
+    // False when a pull finds a character the field's encoding cannot hold.
+    bool ExchangeText(bool pull, CColorEdit* edit, std::string& value);
+    void ReportUnheldCharacter(CColorEdit* edit, const wxString& text, std::size_t at, TextEncoding encoding);
     bool ExchangeInteger(bool pull, CColorEdit* edit, std::int32_t& value);
     wxWindow* DialogParent() const;
 
@@ -68,9 +71,12 @@ private:
     // show whole, its first part): a pull takes the copy and a push of the same text
     // leaves the field alone. Reading a long text back from the toolkit and writing it
     // again each cost tens of milliseconds per exchange.
+    // Its encoding is the one the bytes were shown in (and a typed text goes back into):
+    // that of the last text pushed, UTF-8 for a field never pushed.
     struct ExchangedText {
         std::string bytes;
         std::uint64_t version = 0;  // none: field versions start at 1
+        TextEncoding encoding = TextEncoding::Utf8;
     };
 
     wxWindow& m_form;

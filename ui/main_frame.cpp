@@ -13,6 +13,7 @@
 
 #include "resources/main_menu.h"
 #include "ui/app_icon.h"
+#include "ui/notice_line.h"
 #include "ui/quen_doc.h"
 #include "ui/quen_view.h"
 
@@ -22,6 +23,8 @@ namespace {
 // initial update then shrinks it to the form.
 constexpr int kInitialScreenShare = 4;
 constexpr int kInitialScreenShareTaken = 3;
+// The lowest the form's area gets: room for a vertical scroll bar beside the horizontal one.
+constexpr int kSmallestViewHeight = 80;
 
 wxMenuBar* MakeMenuBar() {
     auto* menuBar = new wxMenuBar;
@@ -91,6 +94,13 @@ bool CMainFrame::Create() {
     SetSize(screen.width * kInitialScreenShareTaken / kInitialScreenShare,
             screen.height * kInitialScreenShareTaken / kInitialScreenShare);
     m_view = new CQuenView(this, m_system);
+#ifdef __WXGTK__
+    // GTK's overlay scroll bars show only while the pointer moves over the form: a window
+    // smaller than the form looked cut off, with no sign that it scrolls. Classic bars
+    // show as soon as the form does not fit.
+    if (GTK_IS_SCROLLED_WINDOW(m_view->GetHandle()))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_view->GetHandle()), false);
+#endif
 
     if (!m_wndToolBar.Create(this, wxID_ANY)) return false;
     if (!m_wndToolBar.LoadToolBar(velmora::ui::kMainResourceNumber)) return false;
@@ -105,7 +115,7 @@ bool CMainFrame::Create() {
 
     // One line of notices about the loaded set (see form_notices.h). Menu help would
     // write over them; the menus have none.
-    CreateStatusBar(1);
+    SetStatusBar(new CNoticeLine(this));
     SetStatusBarPane(-1);
 
     SetMenuBar(MakeMenuBar());
@@ -126,13 +136,18 @@ bool CMainFrame::Create() {
 
 void CMainFrame::KeepWithinDisplay() {
     const wxRect area = wxDisplay(this).GetClientArea();
-    const int frameWidth = GetSize().x - GetClientSize().x;
+    // What the window takes beside the form's area: its frame, and its menu bar, clock
+    // bar and status line.
+    const wxSize beside = GetSize() - GetClientSize();
     // The window never gets narrower than the clock bar, so the clock always shows whole,
-    // unless the bar is wider than the work area (a large scale on a small screen).
-    const int minimum = std::min(m_wndToolBar.GetBestSize().x, area.width - frameWidth);
-    if (minimum != m_nMinClientWidth) {
-        m_nMinClientWidth = minimum;
-        SetMinClientSize(wxSize(minimum, -1));
+    // nor lower than the form's scroll bars can be laid out in (GTK warns on standard
+    // error of a scroll bar given less than its smallest length); never beyond the work
+    // area either.
+    const wxSize minimum(std::min(m_wndToolBar.GetBestSize().x + beside.x, area.width),
+                         std::min(FromDIP(kSmallestViewHeight) + beside.y, area.height));
+    if (minimum != m_minimumSize) {
+        m_minimumSize = minimum;
+        SetMinSize(minimum);
     }
     // Nor does it ask for more than the work area; where the form does not fit, it scrolls.
     wxSize size = GetSize();

@@ -38,5 +38,5 @@ private:
     velmora::System& m_system;
     CClockToolBar m_wndToolBar;
     CQuenView* m_view = nullptr;
-    int m_nMinClientWidth = -1;
+    wxSize m_minimumSize;
 };

@@ -10,20 +10,16 @@ bool CQuenDoc::OnNewDocument() {
 std::optional<wxString> CQuenDoc::OnOpenDocument(velmora::System& system, const wxString& fullPath) {
     const std::string path = PathToBytes(fullPath);
     const wxString folderMessage = fullPath + " is a folder; name an element-set file instead.";
-    std::unique_ptr<velmora::InputFile> file;
     try {
-        file = system.OpenInput(path);
+        // Only looked at, never read here; a FIFO is refused rather than waited on.
+        system.OpenRegularInput(path);
     } catch (const velmora::FileNotFound&) {
         return fullPath + " was not found.";
     } catch (const velmora::FileError& error) {
-        // Windows refuses to open a folder as a file.
         const std::optional<velmora::FileIdentity> there = system.Identify(path);
         if (there && there->kind == velmora::FileKind::Folder) return folderMessage;
         return wxString::Format("%s could not be opened: %s.", fullPath, wxString::FromUTF8(error.Reason()));
     }
-    // A folder opens for reading on Linux but is no document.
-    const std::optional<velmora::FileIdentity> opened = file->Identity();
-    if (opened && opened->kind == velmora::FileKind::Folder) return folderMessage;
     m_strPathName = fullPath;
     return std::nullopt;
 }

@@ -108,6 +108,11 @@ wxWindow* CQuenView::GetLastTabStop() const {
     return nullptr;
 }
 
+bool CQuenView::ShouldScrollToChildOnFocus(wxWindow* child) {
+    if (child == GetFirstTabStop() && GetViewStart() == wxPoint(0, 0)) return false;
+    return wxScrolled<wxPanel>::ShouldScrollToChildOnFocus(child);
+}
+
 void CQuenView::OnKeyInForm(wxKeyEvent& event) {
     // Tab goes round the form's own stops, as in a dialog; left to itself it would pass
     // from the last one on to the tool bar and into the clock field.

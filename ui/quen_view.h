@@ -59,6 +59,11 @@ public:
     // What the main window's status line says about the loaded set and its result.
     const wxString& GetNotice() const { return m_strNotice; }
 
+protected:
+    // The form at its top scrolls down to no focus given to its first tab stop: the
+    // window gives it that focus as it shows, and would hide the top of the form.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override;
+
 private:
     void SpinPulled(CUpDownEvent& event, CColorEdit* buddy);
     // Runs an operation of the core; an element set too short for its layout is reported

@@ -41,7 +41,7 @@ TEST(AboutBox, ShowsTheCaptionAndEveryTextInTemplateOrder) {
         "label: conversion because the launch of satellite was delayed in time from the expected.",
         "group: Features",
         "label: Application features:",
-        "label: 1. Leap Years are handled as every fourth year from 1957 until 2056.",
+        "label: 1. Leap years are the years divisible by four, 1960 to 2056.",
         "group: Contact information",
         std::string("label: ") + velmora::resources::kAboutContactLine,
         "label: Description of Bugs or just cudos would be appreciated!",

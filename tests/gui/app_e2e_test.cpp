@@ -13,7 +13,9 @@
 #include <thread>
 
 #include <wx/button.h>
+#include <wx/image.h>
 
+#include "form/colors.h"
 #include "tests/gui/app_fixture.h"
 #include "tests/gui/x_tools.h"
 #include "tests/tle_fixtures.h"
@@ -238,6 +240,8 @@ TEST_F(EndToEndTest, AMissingFileOnTheCommandLineShowsOnlyTheMessageAndFails) {
 // The toolkit reports every call it takes for wrong on standard error (Gtk-CRITICAL,
 // Gtk-WARNING, GLib-...): a start, with a window manager framing the window or without
 // one, and File > Exit make none.
+// Also with the window made as low as it goes, where GTK would warn of a scroll bar
+// given less than its smallest length.
 TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     const std::string errors = m_folder.Path("stderr.txt");
     Program program({VELMORA_APP_PATH, m_folder.Write("iss.tle", velmora::testing::kWorkedExample)}, errors);
@@ -245,6 +249,23 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     const auto mainWindow = program.WaitForWindow("^Velmora$");
     ASSERT_TRUE(mainWindow) << "the main window did not show";
     ASSERT_TRUE(WaitFor([&] { return velmora::testing::IsFramed(*mainWindow); }));
+    // The smallest size the program asks for (a window manager keeps to it; without one
+    // nothing would stop a resize to less).
+    const std::string hints = Shell("xprop -id " + *mainWindow + " WM_NORMAL_HINTS").value_or("");
+    const std::size_t minimum = hints.find("minimum size:");
+    ASSERT_NE(minimum, std::string::npos) << hints;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(hints.c_str() + minimum, "minimum size: %d by %d", &width, &height), 2) << hints;
+    // From there up: a little more height is where the scroll bars get too little room.
+    constexpr int kSteps = 10, kStepPixels = 10;
+    for (int step = kSteps; step >= 0; --step) {
+        const std::string size = std::to_string(width) + " " + std::to_string(height + step * kStepPixels);
+        ASSERT_TRUE(Shell("xdotool windowsize " + *mainWindow + " " + size));
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string shown = Shell("xwininfo -id " + *mainWindow).value_or("");
+            return velmora::testing::NumberAfter(shown, "Height:") == height + step * kStepPixels;
+        })) << "the window did not take the size " << size;
+    }
     ASSERT_TRUE(Focus(*mainWindow));
     ASSERT_TRUE(Keys("alt+f x"));
     EXPECT_EQ(program.WaitForExit(), 0);
@@ -256,19 +277,52 @@ TEST_F(EndToEndTest, StartingAndExitingPrintsNoToolkitWarnings) {
     }
 }
 
-// A file name is the bytes the system passed, whatever the locale: under LANG=C a name
-// beyond ASCII still names its file, which loads (a missing file shows only a box).
-TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsUnderTheCLocale) {
-    const std::string input = m_folder.Write("\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle",
-                                             velmora::testing::kWorkedExample);
-    ::setenv("LANG", "C", 1);
-    ::setenv("LC_ALL", "C", 1);
-    Program program({VELMORA_APP_PATH, input});
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LANG");
-    ASSERT_GT(program.Pid(), 0);
-    EXPECT_TRUE(program.WaitForWindow("^Velmora$")) << "the main window did not show";
-    EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+// Whether the window shows the loaded set's blue, in a picture the X server takes of it.
+bool ShowsALoadedSet(const std::string& window, const std::string& picture) {
+    if (!Shell("import -window " + window + " png:" + Quote(picture))) return false;
+    const wxImage image(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) return false;
+    constexpr int kEnoughPixels = 100;
+    int blue = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            blue += velmora::Rgb(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == velmora::kLoadedTextBlue;
+    return blue >= kEnoughPixels;
+}
+
+// A file name is the bytes the system passed, whatever the locale: a name beyond ASCII
+// names its file and loads, in UTF-8 under LANG=C as in Latin-1 under a UTF-8 locale,
+// and nothing on standard error says it was ignored (a missing file shows only a box).
+TEST_F(EndToEndTest, AFileNameBeyondAsciiLoadsWhateverTheLocale) {
+    const struct {
+        const char* locale;
+        std::string name;
+    } kCases[] = {
+        {"C", "\xc3\x9cn\xc3\xaf c\xc3\xb8\x64\xc3\xa9 \xd1\x81\xd0\xbf\xd1\x83\xd1\x82\xd0\xbd\xd0\xb8\xd0\xba.tle"},
+        {"C", "caf\xe9.tle"},
+        {"C.UTF-8", "caf\xe9.tle"},
+        {"C.UTF-8", "caf\xc3\xa9.tle"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+        const std::string input = m_folder.Write(c.name, velmora::testing::kWorkedExample);
+        const std::string errors = m_folder.Path("stderr.txt");
+        ::setenv("LANG", c.locale, 1);
+        ::setenv("LC_ALL", c.locale, 1);
+        Program program({VELMORA_APP_PATH, input}, errors);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANG");
+        ASSERT_GT(program.Pid(), 0);
+        const auto mainWindow = program.WaitForWindow("^Velmora$");
+        ASSERT_TRUE(mainWindow) << "the main window did not show";
+        EXPECT_TRUE(WaitFor([&] { return ShowsALoadedSet(*mainWindow, m_folder.Path("window.png")); }))
+            << "the set did not load";
+        EXPECT_TRUE(program.Windows("^Quen$").empty()) << "a message box: the file was not found";
+        ASSERT_TRUE(Focus(*mainWindow));
+        ASSERT_TRUE(Keys("alt+f x"));
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(ReadBytes(errors).find("argument"), std::string::npos) << ReadBytes(errors);
+    }
 }
 
 // A message naming a long path wraps within a box of sensible width.

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 
 #include "form/colors.h"
@@ -13,6 +14,7 @@
 #include "ui/color_edit.h"
 #include "ui/form_layout.h"
 #include "ui/form_notices.h"
+#include "ui/notice_line.h"
 
 namespace {
 
@@ -111,6 +113,48 @@ TEST_F(FrameTest, TheStatusLineSaysWhatTheFormNotesAndMenusDoNotWriteOverIt) {
     wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, wxID_OPEN);
     Frame()->HandleWindowEvent(highlight);
     EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(), kSeveralSetsNotice);
+}
+
+// Two notices at once, the longest the form gives: at the window's first width and at the
+// narrowest it allows, each shows whole on the status line, wrapped at spaces, inside the
+// window.
+TEST_F(FrameTest, TheStatusLineShowsLongNoticesWholeAtEveryWidth) {
+    const std::string lines = velmora::testing::kWorkedExample.substr(velmora::testing::kWorkedExample.find('\n') + 1);
+    m_input = m_folder.Write("sats.tle", velmora::testing::kWorkedExample + "SECOND\r\n" + lines);
+    Load();
+    View()->GetEdit(velmora::FormField::Hours)->SetValue("-100000");
+    PressConvert();
+    const wxString notice = Frame()->GetStatusBar()->GetStatusText();
+    ASSERT_NE(notice.Find("outside its year"), wxNOT_FOUND);
+    auto* line = dynamic_cast<CNoticeLine*>(Frame()->GetStatusBar());
+    ASSERT_NE(line, nullptr);
+    const wxStaticText& text = line->GetTextWindow();
+
+    for (const int width : {Frame()->GetSize().x, Frame()->GetMinSize().x}) {
+        SCOPED_TRACE(width);
+        Frame()->SetSize(wxSize(width, Frame()->GetSize().y));
+        // Laid out (a window manager may add its border to the width asked): the text spans
+        // the width of the line it was wrapped for, and the line has grown to hold it.
+        const auto laidOut = [&] {
+            const wxRect bar = line->GetScreenRect();
+            const wxRect shown = text.GetScreenRect();
+            return bar.width == Frame()->GetClientSize().x && bar.Contains(shown) &&
+                   Frame()->GetScreenRect().Contains(bar) && bar.y >= View()->GetScreenRect().GetBottom() &&
+                   shown.width >= bar.width * 3 / 4;
+        };
+        ASSERT_TRUE(PumpUntil(laidOut)) << "status line " << line->GetScreenRect().height << " px high, text "
+                                        << text.GetScreenRect().height << " px";
+        wxString shown = text.GetLabel();
+        // Each text line fits the window that shows it, and is at least one line high.
+        const wxArrayString rows = wxSplit(shown, '\n', '\0');
+        EXPECT_GE(rows.size(), 2u);
+        for (const wxString& row : rows) EXPECT_LE(text.GetTextExtent(row).x, text.GetSize().x) << row;
+        EXPECT_GE(text.GetSize().y, static_cast<int>(rows.size()) * text.GetCharHeight());
+        // Broken at spaces only: nothing is left out or shortened.
+        shown.Replace("\n", " ");
+        EXPECT_EQ(shown, notice);
+        EXPECT_TRUE(line->GetToolTipText().empty());
+    }
 }
 
 struct RoutingCase {

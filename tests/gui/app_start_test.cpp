@@ -9,6 +9,7 @@
 
 #include "form/tle_loading.h"
 #include "tests/gui/app_fixture.h"
+#include "tests/gui/special_files.h"
 #include "tests/tle_fixtures.h"
 #include "ui/color_edit.h"
 #include "ui/form_text.h"
@@ -75,6 +76,16 @@ TEST_F(StartTest, AFolderOnTheCommandLineIsRefusedWithAMessage) {
     EXPECT_FALSE(m_app->InitInstance({wxString(m_folder.Root().string())}));
     ASSERT_EQ(m_log->messages.size(), 1u);
     EXPECT_EQ(m_log->messages[0].first, m_folder.Root().string() + " is a folder; name an element-set file instead.");
+}
+
+// Refused at once, not waited on until some process writes to it.
+TEST_F(StartTest, AFifoOnTheCommandLineIsRefusedWithAMessage) {
+    const velmora::testing::Fifo fifo(m_folder.Path("fifo.tle"));
+    EXPECT_FALSE(m_app->InitInstance({wxString::FromUTF8(fifo.Path())}));
+    ASSERT_EQ(m_log->messages.size(), 1u);
+    EXPECT_EQ(m_log->messages[0].first,
+              fifo.Path() + " could not be opened: it is a named pipe (FIFO), not a regular file.");
+    EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
 // A file named on the command line is loaded as a drop of it would be, once the window

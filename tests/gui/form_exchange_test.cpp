@@ -1,6 +1,9 @@
 // The form's data exchange driven through its real controls: what a pull reads, where a
 // failing pull stops, the spin arrows, the buttons, Open, Save and drops.
 #include <filesystem>
+#include <functional>
+
+#include <gmock/gmock.h>
 
 #include "form/clock_reading.h"
 #include "form/file_dialogs.h"
@@ -101,9 +104,13 @@ TEST_F(FormTest, StartShowsTheStartingValuesWithOnlyTheDeltaFieldsColoured) {
     EXPECT_TRUE(m_record->messages.empty());
 }
 
+constexpr char kEnterInteger[] = "Please enter an integer.";
+constexpr char kEnterInRange[] = "Please enter a whole number from -2147483648 to 2147483647.";
+
 struct PullCase {
     const char* typed;
     std::optional<std::int32_t> read;  // nothing: the pull fails
+    const char* message = kEnterInteger;  // of a failing pull
 };
 
 class IntegerPull : public FormTest, public ::testing::WithParamInterface<PullCase> {};
@@ -120,7 +127,7 @@ TEST_P(IntegerPull, ReadsALeadingNumberOrFailsWithTheMessage) {
     } else {
         EXPECT_EQ(m_view->GetState().m_nHours, 77) << "a failed pull must not store anything";
         ASSERT_EQ(m_record->messages.size(), 1u);
-        EXPECT_EQ(m_record->messages[0].text, "Please enter an integer.");
+        EXPECT_EQ(m_record->messages[0].text, c.message);
         EXPECT_EQ(m_record->messages[0].style, wxOK | wxICON_WARNING);
         long from = -1, to = -1;
         Edit(FormField::Hours)->GetSelection(&from, &to);
@@ -134,8 +141,27 @@ INSTANTIATE_TEST_SUITE_P(Form, IntegerPull,
                                            PullCase{"20000", 20000}, PullCase{"-2147483648", INT32_MIN},
                                            PullCase{"2147483647", INT32_MAX}, PullCase{"abc", std::nullopt},
                                            PullCase{"", std::nullopt}, PullCase{"-", std::nullopt},
-                                           PullCase{"2147483648", std::nullopt},
-                                           PullCase{"-99999999999", std::nullopt}));
+                                           PullCase{"2147483648", std::nullopt, kEnterInRange},
+                                           PullCase{"-2147483649", std::nullopt, kEnterInRange},
+                                           PullCase{"-99999999999", std::nullopt, kEnterInRange}));
+
+// A conversion pulls the form twice; a field that cannot be read is reported once, and a
+// number beyond 32 bits is told as such, not as "no integer".
+TEST_F(FormTest, AFieldThatCannotBeReadIsReportedOnceByAConversion) {
+    DropOnto(m_view, {Write("iss.tle", kWorkedExample)});
+    const std::pair<const char*, const char*> kCases[] = {
+        {"2147483648", kEnterInRange}, {"-2147483649", kEnterInRange}, {"two", kEnterInteger}};
+    for (const auto& [typed, message] : kCases) {
+        SCOPED_TRACE(typed);
+        m_record->messages.clear();
+        Type(FormField::Hours, typed);
+        PressButton(form_layout::kConvertButtonId);
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_EQ(m_record->messages[0].text, message);
+        // The push after the colours writes the stored hours back over the text.
+        EXPECT_EQ(Text(FormField::Hours), "0");
+    }
+}
 
 TEST_F(FormTest, AFailedPullStopsAtTheFailingFieldAndPutsTheFocusThere) {
     m_view->GetState().m_nHours = 3;
@@ -251,6 +277,59 @@ TEST_F(FormTest, SaveAndSaveAsWriteWhatTheAdjustedFieldShows) {
     }
 }
 
+// A set is shown in the encoding its file is in (UTF-8 when its bytes are UTF-8, else
+// Latin-1) and saved back in it. A typed character that encoding has not stops the
+// save with a message naming it; it is never written as a '?' or in another encoding.
+TEST_F(FormTest, ASetIsShownAndSavedInTheEncodingOfItsFile) {
+    const std::string lines = kWorkedExample.substr(kWorkedExample.find('\r'));
+    const wxString typedTitle = wxString::FromUTF8("\xce\xa9\xc3\xa9\xe2\x82\xac");  // Omega, e acute, euro
+    const struct {
+        const char* name;
+        std::string title;      // as the file has it
+        const char* shownUtf8;  // as the field shows it
+        const char* unheld;     // the typed character the save names; nothing: the save writes
+        std::string typedSaved;
+    } kCases[] = {
+        {"UTF-8", "caf\xc3\xa9", "caf\xc3\xa9", nullptr, "\xce\xa9\xc3\xa9\xe2\x82\xac"},
+        {"Latin-1", "caf\xe9", "caf\xc3\xa9", "\xce\xa9", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_record->messages.clear();
+        DropOnto(m_view, {Write("sat.tle", c.title + lines)});
+        EXPECT_TRUE(Text(FormField::OriginalTle).StartsWith(wxString::FromUTF8(c.shownUtf8) + "\r\n"))
+            << Text(FormField::OriginalTle).Left(20);
+        const std::string untouched = m_folder.Path(std::string(c.name) + "-untouched.tce");
+        m_record->answer = untouched;
+        ASSERT_TRUE(RunCommand(wxID_SAVE));
+        EXPECT_EQ(ReadBytes(untouched).substr(0, c.title.size() + 2), c.title + "\r\n");
+
+        const wxString adjusted = Text(FormField::ModifiedTle);
+        Type(FormField::ModifiedTle, typedTitle + adjusted.Mid(adjusted.Find('\r')));
+        const std::string typed = m_folder.Path(std::string(c.name) + "-typed.tce");
+        m_record->answer = typed;
+        m_record->asked.clear();
+        ASSERT_TRUE(RunCommand(wxID_SAVE));
+        if (c.unheld == nullptr) {
+            EXPECT_TRUE(m_record->messages.empty());
+            EXPECT_EQ(ReadBytes(typed).substr(0, c.typedSaved.size() + 2), c.typedSaved + "\r\n");
+            continue;
+        }
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_NE(m_record->messages[0].text.find(wxString::FromUTF8(std::string("\"") + c.unheld + "\"")),
+                  wxString::npos)
+            << m_record->messages[0].text;
+        EXPECT_TRUE(m_record->asked.empty()) << "the save dialog came up";
+        EXPECT_FALSE(std::filesystem::exists(typed));
+        // The typed text stays, its first unheld character selected for the user.
+        EXPECT_TRUE(Text(FormField::ModifiedTle).StartsWith(typedTitle));
+        long from = -1, to = -1;
+        Edit(FormField::ModifiedTle)->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, 1);
+    }
+}
+
 TEST_F(FormTest, AFailedSaveShowsAnErrorNamingTheFile) {
     m_record->answer = m_folder.Path("no-such-folder/out.tce");
     ASSERT_TRUE(RunCommand(wxID_SAVE));
@@ -316,6 +395,49 @@ TEST_F(FormTest, RealTimeButtonShiftsToTheClockAndGreysTheUserDelta) {
     EXPECT_EQ(Edit(FormField::RealTimeDelta)->GetTextColor(), velmora::kBlack);
     EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
     EXPECT_TRUE(Text(FormField::ModifiedEpoch).StartsWith("124:10:57:4")) << Text(FormField::ModifiedEpoch);
+    velmora::g_strUtcClock.clear();
+    velmora::g_nUtcYear = 0;
+}
+
+// The real-time command measures from the loaded set's epoch. Pressed with no set, or on
+// a set that is refused, it converts nothing; the next file then loads with the user's
+// change as any load does, not with a delta measured from another epoch (or from none:
+// years of it).
+TEST_F(FormTest, ARealTimePressThatConvertsNothingLeavesNoDeltaForTheNextLoad) {
+    velmora::g_strUtcClock = "251:15:46:44";
+    velmora::g_nUtcYear = 27;
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        const char* says;  // part of the one message of the press
+    } kCases[] = {
+        {"a fresh form", [] {}, "Load an element set first"},
+        {"after a refused name", [this] { DropOnto(m_view, {Write("iss.txt", kWorkedExample)}); },
+         "Load an element set first"},
+        {"after a set that is then refused",
+         [this] { DropOnto(m_view, {Write("short.tle", kTitle + "\r\n1 25544U\r\n")}); },
+         "ends before"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        m_record->messages.clear();
+        PressButton(form_layout::kRealTimeButtonId);
+        ASSERT_EQ(m_record->messages.size(), 1u);
+        EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.says));
+
+        m_record->answer = Write("iss.tle", kWorkedExample);
+        ASSERT_TRUE(RunCommand(wxID_OPEN));
+        EXPECT_EQ(m_record->messages.size(), 1u);
+        // Hours, minutes and seconds 0: the epoch moves by the display's 1e-8 day only.
+        EXPECT_NE(WxToBytes(Text(FormField::ModifiedTle)).find("08123.45678902"), std::string::npos)
+            << Text(FormField::ModifiedTle);
+        EXPECT_EQ(Text(FormField::UserDelta), "0.00000000");
+        EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kNonNegativeGreen);
+        EXPECT_EQ(Edit(FormField::RealTimeDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
+        EXPECT_FALSE(m_view->GetState().m_bRealTimeMode);
+        DropOnto(m_view, {Write("other.txt", kWorkedExample)});  // nothing loaded for the next case
+    }
     velmora::g_strUtcClock.clear();
     velmora::g_nUtcYear = 0;
 }

@@ -8,10 +8,13 @@
 #include "form/clock_reading.h"
 #include "form/tle_loading.h"
 #include "tests/gui/form_fixture.h"
+#include "tests/gui/special_files.h"
 
 using namespace form_testing;
 using velmora::FormField;
+using velmora::testing::Fifo;
 using velmora::testing::kWorkedExample;
+using velmora::testing::Socket;
 
 namespace {
 
@@ -19,8 +22,13 @@ TEST_F(FormTest, AFileThatCannotBeTakenAfterAGoodLoadLeavesTheLoadedSetForTheNex
     const std::string folder = m_folder.Path("folder.tle");
     std::filesystem::create_directory(folder);
     const std::string catalog = Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x'));
+    const Fifo fifo(m_folder.Path("fifo.tle"));
+    const Socket socket(m_folder.Path("x.tle"));
     const std::pair<const char*, std::string> kCases[] = {{"a folder named like a set", folder},
-                                                          {"a file over 1 MiB", catalog}};
+                                                          {"a file over 1 MiB", catalog},
+                                                          {"a name with nothing there", m_folder.Path("gone.tle")},
+                                                          {"a FIFO named like a set", fifo.Path()},
+                                                          {"a socket named like a set", m_folder.Path("x.tle")}};
     velmora::g_strUtcClock = "124:10:57:46";
     velmora::g_nUtcYear = 8;
     for (const auto& [name, path] : kCases) {
@@ -51,9 +59,13 @@ TEST_F(FormTest, ALoadThatGoesWrongSaysWhatIsWrong) {
     std::filesystem::create_symlink(loop, m_folder.Path("other.tle"));
     const std::string noTitle = velmora::testing::Line1("08", "123.45678901") + "\r\n" +
                                 velmora::testing::Line2("247.4627") + "\r\n";
+    std::string zeroInLine1 = kWorkedExample;
+    zeroInLine1[kWorkedExample.find("08123") + 12] = '\0';  // line 1, column 31
     const std::pair<std::string, const char*> kCases[] = {
         {loop, "Could not open"},                          // there, but it will not open
         {Write("untitled.tle", noTitle), "no title line"},  // line 1 and line 2 only
+        {Write("zero.tle", zeroInLine1), "a zero byte at line 1, column 31"},
+        {Write("blank.tle", "\r\n" + kWorkedExample), "title line is blank"},
     };
     for (const auto& [path, says] : kCases) {
         SCOPED_TRACE(path);
@@ -74,14 +86,18 @@ namespace {
 TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) {
     const std::string folder = m_folder.Path("folder.tle");
     std::filesystem::create_directory(folder);
+    const Fifo fifo(m_folder.Path("fifo.tle"));
     const struct {
         const char* name;
         std::string path;
         bool refused;  // refused by its name: the form is cleared; else it stays, with a message
+        const char* says;
     } kCases[] = {
-        {"a refused name", Write("iss.txt", kWorkedExample), true},
-        {"a folder named like a set", folder, false},
-        {"a file over 1 MiB", Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), false},
+        {"a refused name", Write("iss.txt", kWorkedExample), true, ""},
+        {"a folder named like a set", folder, false, "folder"},
+        {"a file over 1 MiB", Write("catalog.tle", std::string(velmora::kMaxFormFileBytes + 1, 'x')), false, "1 MiB"},
+        {"a name with nothing there", m_folder.Path("gone.tle"), false, "No such file"},
+        {"a FIFO named like a set", fifo.Path(), false, "named pipe"},
     };
     const FormField kResultFields[] = {FormField::ModifiedTle, FormField::OriginalEpoch, FormField::ModifiedEpoch};
     for (const auto& c : kCases) {
@@ -106,9 +122,14 @@ TEST_F(FormTest, AFileThatIsNotTakenLeavesNothingASaveCouldMistakeForItsResult) 
             EXPECT_EQ(state.m_strModifiedTle, "");
             EXPECT_EQ(state.m_strOriginalEpoch, "");
             EXPECT_EQ(state.m_strModifiedEpoch, "");
+            // The two hours' 0.08333333 in green would say a change was applied to this file.
+            EXPECT_EQ(Text(FormField::UserDelta), "0");
+            EXPECT_EQ(Edit(FormField::UserDelta)->GetBackgroundColor(), velmora::kInactiveGrey);
+            EXPECT_EQ(Edit(FormField::UserDelta)->GetTextColor(), velmora::kInactiveTextGrey);
         } else {
             ASSERT_EQ(m_record->messages.size(), 1u);
             EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.path));
+            EXPECT_THAT(m_record->messages[0].text.ToStdString(), ::testing::HasSubstr(c.says));
             EXPECT_EQ(WxToBytes(Text(FormField::OriginalTle)), kWorkedExample);
             for (const FormField field : kResultFields) EXPECT_EQ(Text(field), before[field]) << static_cast<int>(field);
             EXPECT_EQ(state.m_strModifiedTle, twoHoursLater);

@@ -1,6 +1,6 @@
 // A loaded text whose lines are not a title, line 1 and line 2: the stop-icon message
-// names the line, and the fields that a save or a reader would take as this file's
-// result are empty, whatever the file before left in them.
+// names the line, the fields that a save or a reader would take as this file's result
+// are empty, whatever the file before left in them, and no change in days looks applied.
 #include <gmock/gmock.h>
 
 #include "tests/gui/form_fixture.h"
@@ -36,6 +36,10 @@ TEST_F(FormTest, ARefusedSetShowsTheStopMessageAndLeavesNothingToSave) {
         EXPECT_EQ(Text(FormField::ModifiedTle), "");
         EXPECT_EQ(Text(FormField::OriginalEpoch), "");
         EXPECT_EQ(Text(FormField::ModifiedEpoch), "");
+        for (const FormField delta : {FormField::UserDelta, FormField::RealTimeDelta}) {
+            EXPECT_EQ(Text(delta), "0") << static_cast<int>(delta);
+            EXPECT_EQ(Edit(delta)->GetBackgroundColor(), velmora::kInactiveGrey) << static_cast<int>(delta);
+        }
     }
 }
 

@@ -9,10 +9,41 @@
 namespace {
 
 TEST(FormText, EveryByteButZeroSurvivesATripThroughATextField) {
-    std::string bytes;
-    for (int byte = 1; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
-    EXPECT_EQ(WxToBytes(BytesToWx(bytes)), bytes);
-    EXPECT_EQ(WxToBytes(wxString::FromUTF8("a\xE2\x82\xAC" "b")), "a?b");  // the euro sign has no byte
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
+    const struct {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        const char* shownUtf8;  // nothing: not checked
+    } kCases[] = {
+        {"every byte", everyByte, TextEncoding::Latin1, nullptr},
+        {"ASCII", "ISS (ZARYA)\r\n", TextEncoding::Utf8, "ISS (ZARYA)\r\n"},
+        {"nothing", "", TextEncoding::Utf8, ""},
+        {"UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xb0", TextEncoding::Utf8,
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xb0"},
+        {"Latin-1", "caf\xe9", TextEncoding::Latin1, "caf\xc3\xa9"},
+        {"an overlong form", "\xc0\xaf", TextEncoding::Latin1, "\xc3\x80\xc2\xaf"},
+        {"a sequence cut short", "\xe2\x82", TextEncoding::Latin1, "\xc3\xa2\xc2\x82"},
+        {"a surrogate", "\xed\xa0\x80", TextEncoding::Latin1, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EncodingOf(c.bytes), c.encoding);
+        const wxString shown = BytesToWx(c.bytes);
+        if (c.shownUtf8 != nullptr) {
+            EXPECT_EQ(shown, wxString::FromUTF8(c.shownUtf8));
+        }
+        EXPECT_EQ(WxToBytes(shown, c.encoding), c.bytes);
+    }
+}
+
+TEST(FormText, ACharacterTheEncodingHasNotGivesNoBytes) {
+    const wxString text = wxString::FromUTF8("a\xe2\x82\xac" "b");  // the euro sign, in no byte of Latin-1
+    std::size_t unheld = 0;
+    EXPECT_EQ(WxToBytes(text, TextEncoding::Latin1, &unheld), std::nullopt);
+    EXPECT_EQ(unheld, 1u);
+    EXPECT_EQ(WxToBytes(text, TextEncoding::Utf8), "a\xe2\x82\xac" "b");
 }
 
 TEST(FormText, AFileNameFromTheSystemComesBackAsTheSameBytes) {

@@ -3,6 +3,7 @@
 // against the test's display.
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,35 @@ inline bool WindowManagerRuns() {
 inline bool IsFramed(const std::string& window) {
     return !WindowManagerRuns() ||
            Shell("xprop -id " + window + " _NET_FRAME_EXTENTS").value_or("").find('=') != std::string::npos;
+}
+
+// The number after "name" (as "name: 12" or "name = 12") in a tool's output; 0 when absent.
+inline int NumberAfter(const std::string& output, const std::string& name) {
+    const std::size_t at = output.find(name);
+    if (at == std::string::npos) return 0;
+    const std::size_t digits = output.find_first_of("-0123456789", at + name.size());
+    return digits == std::string::npos ? 0 : std::atoi(output.c_str() + digits);
+}
+
+// Where the X window `window` lies on the screen with the window manager's frame around
+// it, in the screen's own pixels (at twice the scale, two for each of the toolkit's).
+inline std::optional<wxRect> FramedScreenRect(const std::string& window) {
+    const auto info = Shell("xwininfo -id " + window);
+    const auto extents = Shell("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    if (!info || !extents) return std::nullopt;
+    int left = 0, right = 0, top = 0, bottom = 0;  // none without a window manager
+    const std::size_t values = extents->find('=');
+    if (values != std::string::npos &&
+        std::sscanf(extents->c_str() + values + 1, " %d , %d , %d , %d", &left, &right, &top, &bottom) != 4)
+        return std::nullopt;
+    return wxRect(NumberAfter(*info, "Absolute upper-left X:") - left, NumberAfter(*info, "Absolute upper-left Y:") - top,
+                  NumberAfter(*info, "Width:") + left + right, NumberAfter(*info, "Height:") + top + bottom);
+}
+
+// The screen's size in its own pixels.
+inline wxSize ScreenSize() {
+    const std::string root = Shell("xwininfo -root").value_or("");
+    return wxSize(NumberAfter(root, "Width:"), NumberAfter(root, "Height:"));
 }
 
 // The visible windows of process `pid` whose name matches an extended regular expression.
