@@ -151,6 +151,11 @@ constexpr double kMostCheckStepMinutes = 30.0;
 // A drag term a line 1 can hold: five digits and a one-digit power of ten.
 constexpr double kLeastBstar = 1e-10;
 constexpr double kMostBstar = 1e9;
+// How far the drag term may be rescaled either way. A fit that keeps the original's orbit
+// moves its mean perigee by tens of kilometres, which near a low perigee changes the decay
+// some tens of times; a hundredfold means the set fitted is another orbit (a perigee
+// thousands of kilometres off), and a drag term matched to it would be as absurd.
+constexpr double kMostDragScale = 100.0;
 
 double WrapPi(double radians) { return std::remainder(radians, kTwoPi); }
 
@@ -720,6 +725,13 @@ bool Writable(double bstar) {
     return bstar == 0.0 || (std::fabs(bstar) >= kLeastBstar && std::fabs(bstar) < kMostBstar);
 }
 
+// Whether `bstar` is a rescale of the original's drag term within kMostDragScale.
+bool WithinDragScale(double bstar, double original) {
+    if (original == 0.0) return bstar == 0.0;
+    const double scale = bstar / original;
+    return scale >= 1.0 / kMostDragScale && scale <= kMostDragScale;
+}
+
 // The drag term that gives `elements` the first day's decay `decayKm` (see 2.); none for
 // a set without one.
 double MatchedBstar(const MeanElements& elements, double decayKm) {
@@ -758,6 +770,7 @@ struct Rounding {
     Propagator::ModelBranch branch;  // the original's
     double decayKm = 0.0;            // the original's first day
     bool keepsDrag = true;           // no drag term to match
+    double originalBstar = 0.0;
 
     Trial Try(const Counts& counts) const {
         Trial t;
@@ -766,7 +779,7 @@ struct Rounding {
         t.drag = RoundDrag(base.bstar, layout.bstarDigits);
         if (!keepsDrag) {
             const double bstar = MatchedBstar(t.elements, decayKm);
-            if (!Writable(bstar)) return t;
+            if (!Writable(bstar) || !WithinDragScale(bstar, originalBstar)) return t;
             t.drag = RoundDrag(bstar, layout.bstarDigits);
             t.elements.bstar = t.drag.Value();
         }
@@ -1010,6 +1023,13 @@ double ResolutionKm(const FieldDecimals& d, double radiusKm, double meanMotion) 
     return std::max({angle, eccentricity, meanMotionTerm});
 }
 
+// A factor as "x294" or "x0.0034", to three significant digits.
+std::string DragScaleText(double scale) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, scale, std::chars_format::general, 3).ptr;
+    return "x" + std::string(text, end);
+}
+
 WrittenFields ToFields(const Trial& t) {
     const Counts& c = t.counts;
     return {c[0], c[1], c[2], c[3], c[4], c[5], t.drag.mantissa, t.drag.exponent};
@@ -1117,6 +1137,13 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         }
         return result;
     }
+    if (!WithinDragScale(fitted.bstar, original.bstar)) {
+        result.outcome = RefitOutcome::FitFailed;
+        result.reason = "the set fitted would need its drag term scaled by " + DragScaleText(fitted.bstar / original.bstar) +
+                        " to keep the first day's decay (at most " + DragScaleText(kMostDragScale) +
+                        " either way): it is another orbit";
+        return result;
+    }
 
     // 3. The printed digits, compared along the unrounded fit's trajectory.
     const double periodMinutes = kMinutesPerDay / shifted.meanMotionRevPerDay;
@@ -1132,7 +1159,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     }
     const Layout layout = MakeLayout(decimals);
     const DragTerm originalDrag = RoundDrag(original.bstar, decimals.bstarDigits);
-    Rounding rounding{layout, shifted, target, window, originalModel.Branch(), decayKm, original.bstar == 0.0};
+    Rounding rounding{layout,  shifted, target, window, originalModel.Branch(), decayKm, original.bstar == 0.0,
+                      original.bstar};
     Trial best;
     SearchAround(fitted, rounding, boundKm, best);
     // Near zero inclination: the inclination's neighbours, each with the rest refitted.

@@ -150,7 +150,7 @@ SetRefit SummarizeRefit(const RefitResult& result) {
         case RefitOutcome::Refitted:
             if (result.writtenDistanceM > result.boundM) {
                 summary.warning = "refitted to " + DistanceText(result.writtenDistanceM) +
-                                  " from the target, the nearest set found (the plain shift: " +
+                                  " from the target, the closest the fit came on the original's branch (the plain shift: " +
                                   DistanceText(result.plainDistanceM) + ")";
             }
             break;

@@ -308,6 +308,19 @@ TEST(RefitShiftedSet, WritesTheNearestSetFoundWhenTheTargetIsOutOfReach) {
     }
 }
 
+// A lunar transfer whose fit stops on another orbit, its perigee thousands of kilometres
+// higher: matching the first day's decay there took 294 times the drag term, and the set
+// was written 74,334 km from the target. The plain shift is kept, and the reason says why.
+TEST(RefitShiftedSet, RefusesADragTermRescaledBeyondReason) {
+    const char* kLine1 = "1 10083U 24001A   24189.30992609  .00000000  00000-0  10000-3 0  9995";
+    const char* kLine2 = "2 10083  11.2530 135.4966 9676114  39.0214   4.2847  0.07955852    10";
+    const Shifted s = Shift(kLine1, kLine2, 10800);
+    const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, 10800);
+    EXPECT_EQ(r.outcome, RefitOutcome::FitFailed);
+    EXPECT_EQ(r.writtenDistanceM, r.plainDistanceM);
+    EXPECT_NE(r.reason.find("x294"), std::string::npos) << r.reason;
+}
+
 // One message for each outcome that needs one, its figures those of the result (and so of
 // --json, which prints the same distances).
 TEST(SummarizeRefit, GivesEachOutcomeOneMessageWithItsOwnFigures) {
@@ -330,8 +343,9 @@ TEST(SummarizeRefit, GivesEachOutcomeOneMessageWithItsOwnFigures) {
         {"near-Earth", result(RefitOutcome::NearEarth, kUnknown, kUnknown, ""), false, ""},
         {"within the resolution", result(RefitOutcome::WithinResolution, 12.0, 12.0, ""), false, ""},
         {"refitted within the bound", result(RefitOutcome::Refitted, 5678.94, 99.96, ""), true, ""},
-        {"refitted, the nearest set found", result(RefitOutcome::Refitted, 5678.94, 123.44, ""), true,
-         "refitted to 123.4 m from the target, the nearest set found (the plain shift: 5678.9 m)"},
+        {"refitted, the closest the fit came", result(RefitOutcome::Refitted, 5678.94, 123.44, ""), true,
+         "refitted to 123.4 m from the target, the closest the fit came on the original's branch (the plain shift: "
+         "5678.9 m)"},
         {"no nearer set", result(RefitOutcome::NotImproved, 276.39, 276.39, "no set comes closer"), false,
          "not refitted, the plain shift is kept (276.4 m from the target): no set comes closer"},
         {"the original fails", result(RefitOutcome::OriginalFails, kUnknown, kUnknown, "it decays"), false,
