@@ -165,6 +165,11 @@ struct Target {
     // it makes over an orbit, so position and velocity weigh alike.
     double velocityScaleS = 0.0;
     double radiusKm = 0.0;
+    // The original's branch of the model. A set in another one is no fit: the written set
+    // must stay in it (see 4.), and a fit that crossed over (an inclination taken past 3
+    // degrees, an eccentricity past the half-day resonance's 0.5) finds only sets that
+    // the checks refuse, while one just inside the line may lie as close.
+    Propagator::ModelBranch branch;
 };
 
 struct Evaluation {
@@ -172,12 +177,16 @@ struct Evaluation {
     Vector6 residual{};  // km: position, then velocity times the scale
     double positionKm = kInfinity;
     double cost = kInfinity;  // squared norm of the residual
-    bool Ok() const { return error == PropagationError::None; }
+    bool otherBranch = false;
+    bool Ok() const { return error == PropagationError::None && !otherBranch; }
 };
 
 Evaluation Evaluate(const MeanElements& elements, const Target& target) {
-    const Propagation p = Propagator(elements).At(0.0);
+    const Propagator propagator(elements);
     Evaluation out;
+    out.otherBranch = !(propagator.Branch() == target.branch);
+    if (out.otherBranch) return out;
+    const Propagation p = propagator.At(0.0);
     out.error = p.error;
     if (!out.Ok()) return out;
     double position = 0.0, cost = 0.0;
@@ -462,8 +471,8 @@ StateVector Turned(const StateVector& s, double radians) {
 
 double Norm(const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-Target TargetOf(const StateVector& state) {
-    Target target{state, 0.0, Norm(state.positionKm)};
+Target TargetOf(const StateVector& state, const Propagator::ModelBranch& branch) {
+    Target target{state, 0.0, Norm(state.positionKm), branch};
     target.velocityScaleS = target.radiusKm / Norm(state.velocityKmPerS);
     return target;
 }
@@ -478,8 +487,9 @@ struct Continuation {
 Continuation Continue(const MeanElements& original, const MeanElements& shifted, const StateVector& start,
                       double turnRad, const ElementForm& form, double goalKm) {
     const double epochDays = EpochDays(shifted) - EpochDays(original);
+    const Propagator::ModelBranch branch = Propagator(original).Branch();
     const auto problemAt = [&](double s) {
-        Problem p{shifted, TargetOf(Turned(start, s * turnRad)), form};
+        Problem p{shifted, TargetOf(Turned(start, s * turnRad), branch), form};
         if (s < 1.0) {
             p.base = original;
             p.base.epochDay = original.epochDay + s * epochDays;
@@ -885,12 +895,28 @@ Vector6 RefitFree(const std::array<Rows, kFields>& columns, const Rows& residual
 // it, and for each model the best few its search finds; the best is kept in `best`.
 void SearchAround(const MeanElements& fitted, const Rounding& rounding, double boundKm, Trial& best) {
     const Layout& layout = rounding.layout;
-    const Trial rounded = rounding.Try(RoundToCounts(fitted, layout));
+    Trial rounded = rounding.Try(RoundToCounts(fitted, layout));
     const auto consider = [&](const Trial& t) {
         if (Better(t, best, boundKm)) best = t;
     };
     consider(rounded);
-    if (!rounded.ok) return;
+    if (!rounded.ok) {
+        // A fit held at the edge of the original's branch (an inclination of 3 degrees, an
+        // eccentricity of 0.5) may round across it: the search starts from the best set one
+        // unit away that stays inside.
+        const Counts counts = rounded.counts;
+        for (int f = 0; f < kFields; ++f) {
+            for (const int unit : {-1, 1}) {
+                if (!InRange(counts[f] + unit, layout.ranges[f])) continue;
+                Counts moved = counts;
+                moved[f] = Normalise(moved[f] + unit, layout.ranges[f]);
+                const Trial t = rounding.Try(moved);
+                if (Better(t, rounded, boundKm)) rounded = t;
+            }
+        }
+        consider(rounded);
+        if (!rounded.ok) return;
+    }
 
     std::array<Trial, kFields> neighbours;
     std::array<int, kFields> steps{};
@@ -1074,7 +1100,7 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         return result;
     }
     const double turnDeg = std::fmod(static_cast<double>(shiftSeconds) * kSiderealDegreesPerSecond, kFullTurnDegrees);
-    const Target target = TargetOf(Turned(start.state, Radians(turnDeg)));
+    const Target target = TargetOf(Turned(start.state, Radians(turnDeg)), originalModel.Branch());
 
     const Evaluation plain = Evaluate(shifted, target);
     result.plainDistanceM = plain.positionKm * kMetresPerKm;
@@ -1186,7 +1212,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     const bool plainAgain = best.counts == RoundToCounts(shifted, layout);
     if (!best.ok || best.epochKm >= plain.positionKm - kFitGoalFloorKm || plainAgain) {
         result.outcome = RefitOutcome::NotImproved;
-        result.reason = "no set as written that stays in the original's branch of the model comes closer";
+        result.reason = "the fit, matching position and velocity from the original without leaving its branch of the "
+                        "model, reaches no set as written that comes closer";
         return result;
     }
     // As far into its first day as the original propagates. Where SDP4's periodics take a

@@ -133,7 +133,8 @@ TEST_F(RefitTest, ASetThatCannotBeRefittedKeepsThePlainShiftAndIsNamed) {
     } kCases[] = {
         {&orbit::testing::kOutOfReach,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept (276.4 m "
-         "from the target): no set as written that stays in the original's branch of the model comes closer\n"},
+         "from the target): the fit, matching position and velocity from the original without leaving its branch "
+         "of the model, reaches no set as written that comes closer\n"},
         {&orbit::testing::kFailsAtEpoch,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept: the "
          "original set does not propagate at its epoch: perturbed eccentricity out of range\n"},

@@ -117,6 +117,36 @@ TEST(RefitShiftedSet, ReachesTheHardOrbitsOnThePlainShiftsBranch) {
     }
 }
 
+// Sets whose fit leaves the original's branch of the model (an inclination just under 3
+// degrees or an eccentricity just under 0.5 taken over the line, a lunar transfer's
+// inclination taken under 3 degrees): every set near that fit was refused and the plain
+// shift kept. The fit stays inside; python3-sgp4 with scipy, bounded to the branch, finds
+// nothing nearer in position and velocity than 3.4 km, 3.5 km and 73 km.
+TEST(RefitShiftedSet, StaysInTheOriginalsBranchAtItsEdge) {
+    const testing::HardCase kCases[] = {
+        {{"graveyard at 2.9953 degrees", "1 10062U 24001A   24320.28722335  .00000000  00000-0  00000+0 0  9998",
+          "2 10062   2.9953 350.3690 0019562 154.2667 359.1407  0.98220604    10"},
+         10800},
+        {{"half-day orbit at e 0.49995", "1 20000U 24001A   24117.25596258  .00000000  00000-0  00000+0 0  9995",
+          "2 20000  62.0034 234.3364 4999500  33.8868 209.8037  2.00600000    14"},
+         3600},
+        {{"lunar transfer at 3.3607 degrees", "1 10080U 24001A   24027.53174682  .00000000  00000-0  00000+0 0  9996",
+          "2 10080   3.3607 231.5736 9602176 327.3507   0.0615  0.12409961    10"},
+         -3600},
+    };
+    for (const testing::HardCase& c : kCases) {
+        SCOPED_TRACE(c.set.name);
+        const Shifted s = Shift(c.set.line1, c.set.line2, c.delay);
+        const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, c.delay);
+        ASSERT_EQ(r.outcome, RefitOutcome::Refitted) << r.reason;
+        EXPECT_LT(r.writtenDistanceM, 0.9 * r.plainDistanceM);
+        const Lines lines = Written(s.plain, r);
+        const MeanElements written = ReadTleLines(lines.line1, lines.line2).value();
+        EXPECT_NEAR(DistanceM(written, TargetKm(s.originalElements, c.delay)), r.writtenDistanceM, 1e-3);
+        ExpectOnTheOriginalsBranch(s.originalElements, written);
+    }
+}
+
 // Lunar transfers whose perigee SDP4's periodics take into the Earth a few hours after
 // epoch: the original stops there, and so may the refitted set, at that same perigee, a
 // minute or two apart. Keeping the plain shift left these sets thousands of km off.
