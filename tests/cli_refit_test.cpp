@@ -392,8 +392,8 @@ TEST_F(RefitTest, ARecordsDecimalsAreKept) {
     EXPECT_EQ(StoredChecksum(line2), ExpectedChecksum(line2));
 }
 
-// A record that lacks a value, or whose epoch an element set cannot name, is moved as
-// without --refit and named; a value that is there but cannot be read or edited in
+// A record that lacks a value, whose epoch an element set cannot name, or whose element-set
+// lines say another orbit than its fields, is moved as without --refit and named; a value that is there but cannot be read or edited in
 // place refuses the message, as a bad EPOCH does, and nothing is written.
 TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
     const auto with = [](const std::string& field, const std::string& value) {
@@ -421,6 +421,10 @@ TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
          "can name\n"},
         {"moved before 1957", omm::OmmForm::Csv, with("EPOCH", "1957-01-01T01:00:00.0"), 0,
          "not refitted, the plain shift is kept: its EPOCH moved, 1956-12-31T23:00:00.0, lies outside 1957-2056"},
+        {"element-set lines of another orbit", omm::OmmForm::Kvn,
+         with("TLE_LINE2", "2 55841  27.0000  85.1234 0001987 301.2345 150.1234  2.00271234 12345"), 0,
+         "record 1 (line 1, OBJECT_NAME GEO, NORAD_CAT_ID 55841): not refitted, the plain shift is kept: its "
+         "TLE_LINE2 disagrees with its INCLINATION and MEAN_MOTION, and which one to fit is not known\n"},
         {"a mean motion that is no number", omm::OmmForm::Csv, with("MEAN_MOTION", "1.0027x"), 1,
          "velmora-cli: standard input: record 1 (line 2, OBJECT_NAME GEO, NORAD_CAT_ID 55841): MEAN_MOTION '1.0027x' "
          "is not a decimal number\n"},
