@@ -118,7 +118,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             refit = orbit::RefitShiftedLines(
                 {set.line1, set.line2, lines.line1, lines.line1Length, lines.line2, lines.line2Length},
                 shift.shiftSeconds, options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
-            if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
+            if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning, true);
         }
         if (json) {
             SetReport setReport = ReportOfSet(set, adjusted, shift, change);
@@ -132,7 +132,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
     }
     // A file that changed while it was streamed may have shown faults of its own making.
     input.CheckUnchanged();
-    warnings.Finish();
+    // Warnings first, without those about a refit that is not written; the errors last.
+    warnings.Finish(errors.Count() == 0);
     errors.Finish();
     if (errors.Count() > 0) return kExitFailure;
     if (sets == 0) {
