@@ -166,29 +166,6 @@ TEST_F(RefitTest, WarnsAboutTenSetsThenCountsTheRest) {
     EXPECT_EQ(messages[10], "velmora-cli: warning: \u2026 and 2 more");
 }
 
-// A run that fails on a bad set writes nothing: its refit warnings go unsaid, its warnings
-// about the input come first and its errors, counted as they are, last.
-TEST_F(RefitTest, ARunThatFailsEndsWithItsErrorAndSaysNothingOfRefits) {
-    std::string badRaan = kNearEarthSets[0].line2;
-    badRaan.replace(17, 8, " 8x.1234");
-    badRaan[68] = ExpectedChecksum(badRaan);
-    std::string badChecksum = kNearEarthSets[0].line2;
-    badChecksum[68] = badChecksum[68] == '0' ? '1' : '0';
-    std::string catalog;
-    for (int k = 0; k < 12; ++k) catalog += Titled(orbit::testing::kOutOfReach);
-    catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
-    catalog += Titled({"bad checksum", kNearEarthSets[0].line1, badChecksum.c_str()});
-    for (int k = 0; k < 11; ++k) catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
-    const CliRun run = Cli("--refit --check --hours 3 -", catalog);
-    EXPECT_EQ(run.status, 1);
-    const std::vector<std::string> messages = Lines(run.err);
-    ASSERT_EQ(messages.size(), 12u) << run.err;
-    EXPECT_THAT(messages[0], HasSubstr("warning: standard input: element set at line 40: line 2 checksum"));
-    EXPECT_EQ(messages[1], "velmora-cli: standard input: line 39: the RAAN field ' 8x.1234' is not a number");
-    EXPECT_EQ(messages[11], "velmora-cli: \u2026 and 2 more");
-    EXPECT_THAT(run.err, Not(HasSubstr("refitted")));
-}
-
 // The transfer orbit whose fit lowers SGP4's perigee: line 1's drag term is rescaled so
 // that the first day's decay is the original's, with its checksum; --json says so. A
 // record's BSTAR is rewritten in the record's own notation, and TLE_LINE1 with it.
@@ -413,6 +390,43 @@ TEST_F(RefitTest, ARecordsDecimalsAreKept) {
     const std::string line2 = nlohmann::json::parse(message)[0]["TLE_LINE2"];
     EXPECT_NE(line2, Lines(Cli("--hours 3 -", Titled(kDeepSpaceSets[3])).out)[2]);
     EXPECT_EQ(StoredChecksum(line2), ExpectedChecksum(line2));
+}
+
+// A run that fails on a bad set or record writes nothing: its refit warnings go unsaid, its
+// warnings about the input come first and its errors, counted as they are, last.
+TEST_F(RefitTest, ARunThatFailsEndsWithItsErrorAndSaysNothingOfRefits) {
+    std::string badRaan = kNearEarthSets[0].line2;
+    badRaan.replace(17, 8, " 8x.1234");
+    badRaan[68] = ExpectedChecksum(badRaan);
+    std::string badChecksum = kNearEarthSets[0].line2;
+    badChecksum[68] = badChecksum[68] == '0' ? '1' : '0';
+    std::string catalog;
+    for (int k = 0; k < 12; ++k) catalog += Titled(orbit::testing::kOutOfReach);
+    catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
+    catalog += Titled({"bad checksum", kNearEarthSets[0].line1, badChecksum.c_str()});
+    for (int k = 0; k < 11; ++k) catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
+    const CliRun run = Cli("--refit --check --hours 3 -", catalog);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 12u) << run.err;
+    EXPECT_THAT(messages[0], HasSubstr("warning: standard input: element set at line 40: line 2 checksum"));
+    EXPECT_EQ(messages[1], "velmora-cli: standard input: line 39: the RAAN field ' 8x.1234' is not a number");
+    EXPECT_EQ(messages[11], "velmora-cli: \u2026 and 2 more");
+    EXPECT_THAT(run.err, Not(HasSubstr("refitted")));
+
+    // A message alike: a record that is not refitted beside one that refuses the message.
+    OmmFields unrefitted = kGeostationary, unreadable = kGeostationary;
+    std::erase_if(unrefitted, [](const auto& field) { return field.first == "MEAN_ANOMALY"; });
+    for (auto& [name, text] : unreadable) {
+        if (name == "MEAN_MOTION") text = "1.0027x";
+    }
+    const std::string message = testing::MessageOf(omm::OmmForm::Kvn, {unrefitted, unreadable});
+    EXPECT_THAT(Cli("--refit --hours 3 -", testing::MessageOf(omm::OmmForm::Kvn, {unrefitted})).err,
+                HasSubstr("not refitted, the plain shift is kept: it has no MEAN_ANOMALY"));
+    const CliRun refused = Cli("--refit --hours 3 -", message);
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("MEAN_MOTION '1.0027x' is not a decimal number"));
 }
 
 // A record that lacks a value, whose epoch an element set cannot name, or whose element-set
