@@ -1225,14 +1225,31 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     const bool atTheSamePerigee = failure.error == PropagationError::Decayed &&
                                   originalFailure.error == PropagationError::Decayed &&
                                   failure.minutes > originalFailure.minutes - periodMinutes / 2.0;
+    const auto minutesText = [](double minutes) { return std::to_string(static_cast<int>(minutes)) + " minutes"; };
+    std::string shortfall;
     if (failure.error != PropagationError::None && !atTheSamePerigee) {
-        result.outcome = RefitOutcome::FitFailed;
-        result.reason = std::string("the refitted set would not propagate through its first day: ") +
-                        Describe(failure.error) + " after " + std::to_string(static_cast<int>(failure.minutes)) +
-                        " minutes";
-        return result;
+        // Refused only for a plain shift that lasts longer by the same rule: keeping one that
+        // fails sooner would trade a near set for a far one that is no sounder.
+        const Failure plainFailure = FirstDayFailure(Propagator(shifted), originalFailure.minutes);
+        const std::string original = originalFailure.error == PropagationError::None
+                                         ? "the original propagates through its first day"
+                                         : "the original after " + minutesText(originalFailure.minutes);
+        if (plainFailure.error == PropagationError::None || plainFailure.minutes > failure.minutes) {
+            result.outcome = RefitOutcome::FitFailed;
+            result.reason = std::string("the refitted set would not propagate through its first day: ") +
+                            Describe(failure.error) + " after " + minutesText(failure.minutes) + " (" + original +
+                            ", the plain shift " +
+                            (plainFailure.error == PropagationError::None ? "as far"
+                                                                          : "after " + minutesText(plainFailure.minutes)) +
+                            ")";
+            return result;
+        }
+        shortfall = std::string("it stops sooner than the original: ") + Describe(failure.error) + " after " +
+                    minutesText(failure.minutes) + " (" + original + ", the plain shift after " +
+                    minutesText(plainFailure.minutes) + ")";
     }
     result.outcome = RefitOutcome::Refitted;
+    result.reason = shortfall;
     result.fields = ToFields(best);
     result.bstarRescaled = !(best.drag == originalDrag);
     result.writtenDistanceM = best.epochKm * kMetresPerKm;

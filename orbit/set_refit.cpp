@@ -153,6 +153,9 @@ SetRefit SummarizeRefit(const RefitResult& result) {
                                   " from the target, the closest the fit came on the original's branch (the plain shift: " +
                                   DistanceText(result.plainDistanceM) + ")";
             }
+            if (!result.reason.empty()) {
+                summary.warning += (summary.warning.empty() ? "refitted, but " : "; ") + result.reason;
+            }
             break;
         case RefitOutcome::FitFailed:
         case RefitOutcome::NotImproved:

@@ -376,6 +376,12 @@ TEST(SummarizeRefit, GivesEachOutcomeOneMessageWithItsOwnFigures) {
         {"refitted, the closest the fit came", result(RefitOutcome::Refitted, 5678.94, 123.44, ""), true,
          "refitted to 123.4 m from the target, the closest the fit came on the original's branch (the plain shift: "
          "5678.9 m)"},
+        {"refitted, meeting the Earth sooner", result(RefitOutcome::Refitted, 5678.94, 99.96, "it stops sooner"), true,
+         "refitted, but it stops sooner"},
+        {"refitted beyond the bound, meeting the Earth sooner",
+         result(RefitOutcome::Refitted, 5678.94, 123.44, "it stops sooner"), true,
+         "refitted to 123.4 m from the target, the closest the fit came on the original's branch (the plain shift: "
+         "5678.9 m); it stops sooner"},
         {"no nearer set", result(RefitOutcome::NotImproved, 276.39, 276.39, "no set comes closer"), false,
          "not refitted, the plain shift is kept (276.4 m from the target): no set comes closer"},
         {"the original fails", result(RefitOutcome::OriginalFails, kUnknown, kUnknown, "it decays"), false,
