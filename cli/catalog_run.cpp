@@ -108,7 +108,7 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
             refit = orbit::RefitShiftedLines(
                 set.lines, InCopy(text, set.lines.line1, out), InCopy(text, set.lines.line2, out), shift.shiftSeconds,
                 options.json ? orbit::NearEarthDistance::Measure : orbit::NearEarthDistance::Skip);
-            if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning);
+            if (!refit->warning.empty()) warnings.Report(SetAt(name, set.firstLine) + refit->warning, true);
         }
         if (outputs.WritesReport()) {
             SetReport setReport = ReportOfSet(set, adjusted, shift, change);
@@ -121,7 +121,8 @@ int RunCatalogConversion(const CliOptions& options, RunInput& input, const std::
         }
     }
     input.CheckUnchanged();
-    warnings.Finish();
+    // Warnings first, without those about a refit that is not written; the errors last.
+    warnings.Finish(errors.Count() == 0);
     errors.Finish();
     if (errors.Count() > 0) {
         // A pipe, device or terminal cannot be replaced whole: say what it already got.

@@ -41,6 +41,7 @@ struct RecordProblem {
     OmmRecord record;
     std::size_t number;
     std::string message;
+    bool aboutOutput = false;  // a refit's: unsaid when nothing is written
 };
 
 // A new value as long as the old is written into the text itself; any other becomes an
@@ -105,6 +106,9 @@ DocumentShift ShiftDocument(OmmFormat format, std::string& text, const ShiftPlan
             return;
         }
         for (const std::string& warning : shifted->warnings) warnings.push_back(RecordProblem{record, number, warning});
+        if (shifted->refit && !shifted->refit->warning.empty()) {
+            warnings.push_back(RecordProblem{record, number, shifted->refit->warning, true});
+        }
         if (!problems.empty()) return;  // nothing will be written
         if (summarize) {
             shift.records.push_back(RecordSummary{number, record.objectName, record.noradCatId,
@@ -129,6 +133,7 @@ DocumentShift ShiftDocument(OmmFormat format, std::string& text, const ShiftPlan
             named.push_back(NameRecord(problem.record, problem.number, line) + ": " + problem.message);
         }
     };
+    if (!problems.empty()) std::erase_if(warnings, [](const RecordProblem& w) { return w.aboutOutput; });
     name(warnings, shift.warnings);
     if (problems.empty()) return shift;
     shift.edits.clear();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/number_reading.h"
 #include "core/set_shift.h"
@@ -82,6 +84,37 @@ std::string FittedText(std::int64_t count, int fittedDecimals, int writtenDecima
     return text;
 }
 
+// The record's fields that its element-set line 2 does not hold, each rounded to the
+// line's decimals ("INCLINATION and MEAN_MOTION"); empty where they agree.
+std::string DisagreeingFields(const orbit::MeanElements& line, const orbit::MeanElements& record) {
+    constexpr orbit::FieldDecimals kLine{};
+    const struct {
+        const char* name;
+        double inLine, inRecord;
+        int decimals;
+        bool angle;
+    } kFields[] = {
+        {kInclinationName, line.inclinationDeg, record.inclinationDeg, kLine.inclination, false},
+        {kRaanName, line.raanDeg, record.raanDeg, kLine.raan, true},
+        {kEccentricityName, line.eccentricity, record.eccentricity, kLine.eccentricity, false},
+        {kArgPerigeeName, line.argPerigeeDeg, record.argPerigeeDeg, kLine.argPerigee, true},
+        {kMeanAnomalyName, line.meanAnomalyDeg, record.meanAnomalyDeg, kLine.meanAnomaly, true},
+        {kMeanMotionName, line.meanMotionRevPerDay, record.meanMotionRevPerDay, kLine.meanMotion, false},
+    };
+    std::vector<std::string> names;
+    for (const auto& f : kFields) {
+        const double difference = f.angle ? std::remainder(f.inLine - f.inRecord, 360.0) : f.inLine - f.inRecord;
+        // Half a last unit of the line, with room for the decimal-to-binary error of both readings.
+        const double halfUnit = 0.5 * std::pow(10.0, -f.decimals);
+        if (std::fabs(difference) > halfUnit * (1.0 + 1e-6)) names.emplace_back(f.name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const RecordNumber& raan,
@@ -132,6 +165,20 @@ void RefitRecord(const RecordValues& values, const IsoDateTime& epoch, const Rec
     original.argPerigeeDeg = numbers[2].value;
     original.meanAnomalyDeg = numbers[3].value;
     original.meanMotionRevPerDay = numbers[4].value;
+    // Element-set lines that say another orbit than the fields: the refit would rewrite them
+    // from the fields and lose what they said without a word, and which of the two is right
+    // is not known here. Both keep the plain shift, as without --refit, and the record is named.
+    if (values.tleLine1 && values.tleLine2) {
+        if (const auto lines = orbit::ReadTleLines(*values.tleLine1, *values.tleLine2)) {
+            const std::string disagreeing = DisagreeingFields(*lines, original);
+            if (!disagreeing.empty()) {
+                shifted.refit = orbit::NotRefitted(std::string("its ") + kTleLine2Name + " disagrees with its " +
+                                                   disagreeing + ", and which one to fit is not known");
+                return;
+            }
+        }
+    }
+
     orbit::MeanElements moved = original;
     moved.raanDeg = ReadNumber(shifted.raan);  // the plain shift as written
 

@@ -202,7 +202,6 @@ ShiftedValues ShiftRecord(const RecordValues& values, const ShiftPlan& plan) {
     }
     if (plan.refit) {
         RefitRecord(values, *epoch, RecordNumber{raanRead.value, decimals}, plan.nearEarth, shifted);
-        if (!shifted.refit->warning.empty()) shifted.warnings.push_back(shifted.refit->warning);
     }
     return shifted;
 }

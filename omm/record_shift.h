@@ -61,7 +61,7 @@ struct ShiftedValues {
     std::string tleLine1;  // empty when the record has no element-set lines; carries a rescaled drag term
     std::string tleLine2;  // carries the fitted values when the record is refitted
     std::vector<std::string> warnings;  // about the values moved, for the user; the record is moved all the same
-    std::optional<orbit::SetRefit> refit;  // with ShiftPlan::refit
+    std::optional<orbit::SetRefit> refit;  // with ShiftPlan::refit; its warning is not among `warnings`
     std::optional<FittedTexts> fitted;     // when refitted
 };
 

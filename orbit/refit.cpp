@@ -150,6 +150,11 @@ constexpr double kMostCheckStepMinutes = 30.0;
 // A drag term a line 1 can hold: five digits and a one-digit power of ten.
 constexpr double kLeastBstar = 1e-10;
 constexpr double kMostBstar = 1e9;
+// How far the drag term may be rescaled either way. A fit that keeps the original's orbit
+// moves its mean perigee by tens of kilometres, which near a low perigee changes the decay
+// some tens of times; a hundredfold means the set fitted is another orbit (a perigee
+// thousands of kilometres off), and a drag term matched to it would be as absurd.
+constexpr double kMostDragScale = 100.0;
 
 double WrapPi(double radians) { return std::remainder(radians, kTwoPi); }
 
@@ -159,6 +164,11 @@ struct Target {
     // it makes over an orbit, so position and velocity weigh alike.
     double velocityScaleS = 0.0;
     double radiusKm = 0.0;
+    // The original's branch of the model. A set in another one is no fit: the written set
+    // must stay in it (see 4.), and a fit that crossed over (an inclination taken past 3
+    // degrees, an eccentricity past the half-day resonance's 0.5) finds only sets that
+    // the checks refuse, while one just inside the line may lie as close.
+    Propagator::ModelBranch branch;
 };
 
 struct Evaluation {
@@ -166,12 +176,16 @@ struct Evaluation {
     Vector6 residual{};  // km: position, then velocity times the scale
     double positionKm = kInfinity;
     double cost = kInfinity;  // squared norm of the residual
-    bool Ok() const { return error == PropagationError::None; }
+    bool otherBranch = false;
+    bool Ok() const { return error == PropagationError::None && !otherBranch; }
 };
 
 Evaluation Evaluate(const MeanElements& elements, const Target& target) {
-    const Propagation p = Propagator(elements).At(0.0);
+    const Propagator propagator(elements);
     Evaluation out;
+    out.otherBranch = !(propagator.Branch() == target.branch);
+    if (out.otherBranch) return out;
+    const Propagation p = propagator.At(0.0);
     out.error = p.error;
     if (!out.Ok()) return out;
     double position = 0.0, cost = 0.0;
@@ -456,8 +470,8 @@ StateVector Turned(const StateVector& s, double radians) {
 
 double Norm(const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-Target TargetOf(const StateVector& state) {
-    Target target{state, 0.0, Norm(state.positionKm)};
+Target TargetOf(const StateVector& state, const Propagator::ModelBranch& branch) {
+    Target target{state, 0.0, Norm(state.positionKm), branch};
     target.velocityScaleS = target.radiusKm / Norm(state.velocityKmPerS);
     return target;
 }
@@ -472,8 +486,9 @@ struct Continuation {
 Continuation Continue(const MeanElements& original, const MeanElements& shifted, const StateVector& start,
                       double turnRad, const ElementForm& form, double goalKm) {
     const double epochDays = EpochDays(shifted) - EpochDays(original);
+    const Propagator::ModelBranch branch = Propagator(original).Branch();
     const auto problemAt = [&](double s) {
-        Problem p{shifted, TargetOf(Turned(start, s * turnRad)), form};
+        Problem p{shifted, TargetOf(Turned(start, s * turnRad), branch), form};
         if (s < 1.0) {
             p.base = original;
             p.base.epochDay = original.epochDay + s * epochDays;
@@ -719,6 +734,13 @@ bool Writable(double bstar) {
     return bstar == 0.0 || (std::fabs(bstar) >= kLeastBstar && std::fabs(bstar) < kMostBstar);
 }
 
+// Whether `bstar` is a rescale of the original's drag term within kMostDragScale.
+bool WithinDragScale(double bstar, double original) {
+    if (original == 0.0) return bstar == 0.0;
+    const double scale = bstar / original;
+    return scale >= 1.0 / kMostDragScale && scale <= kMostDragScale;
+}
+
 // The drag term that gives `elements` the first day's decay `decayKm` (see 2.); none for
 // a set without one.
 double MatchedBstar(const MeanElements& elements, double decayKm) {
@@ -757,6 +779,7 @@ struct Rounding {
     Propagator::ModelBranch branch;  // the original's
     double decayKm = 0.0;            // the original's first day
     bool keepsDrag = true;           // no drag term to match
+    double originalBstar = 0.0;
 
     Trial Try(const Counts& counts) const {
         Trial t;
@@ -765,7 +788,7 @@ struct Rounding {
         t.drag = RoundDrag(base.bstar, layout.bstarDigits);
         if (!keepsDrag) {
             const double bstar = MatchedBstar(t.elements, decayKm);
-            if (!Writable(bstar)) return t;
+            if (!Writable(bstar) || !WithinDragScale(bstar, originalBstar)) return t;
             t.drag = RoundDrag(bstar, layout.bstarDigits);
             t.elements.bstar = t.drag.Value();
         }
@@ -871,12 +894,28 @@ Vector6 RefitFree(const std::array<Rows, kFields>& columns, const Rows& residual
 // it, and for each model the best few its search finds; the best is kept in `best`.
 void SearchAround(const MeanElements& fitted, const Rounding& rounding, double boundKm, Trial& best) {
     const Layout& layout = rounding.layout;
-    const Trial rounded = rounding.Try(RoundToCounts(fitted, layout));
+    Trial rounded = rounding.Try(RoundToCounts(fitted, layout));
     const auto consider = [&](const Trial& t) {
         if (Better(t, best, boundKm)) best = t;
     };
     consider(rounded);
-    if (!rounded.ok) return;
+    if (!rounded.ok) {
+        // A fit held at the edge of the original's branch (an inclination of 3 degrees, an
+        // eccentricity of 0.5) may round across it: the search starts from the best set one
+        // unit away that stays inside.
+        const Counts counts = rounded.counts;
+        for (int f = 0; f < kFields; ++f) {
+            for (const int unit : {-1, 1}) {
+                if (!InRange(counts[f] + unit, layout.ranges[f])) continue;
+                Counts moved = counts;
+                moved[f] = Normalise(moved[f] + unit, layout.ranges[f]);
+                const Trial t = rounding.Try(moved);
+                if (Better(t, rounded, boundKm)) rounded = t;
+            }
+        }
+        consider(rounded);
+        if (!rounded.ok) return;
+    }
 
     std::array<Trial, kFields> neighbours;
     std::array<int, kFields> steps{};
@@ -1009,6 +1048,13 @@ double ResolutionKm(const FieldDecimals& d, double radiusKm, double meanMotion) 
     return std::max({angle, eccentricity, meanMotionTerm});
 }
 
+// A factor as "x294" or "x0.0034", to three significant digits.
+std::string DragScaleText(double scale) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, scale, std::chars_format::general, 3).ptr;
+    return "x" + std::string(text, end);
+}
+
 WrittenFields ToFields(const Trial& t) {
     const Counts& c = t.counts;
     return {c[0], c[1], c[2], c[3], c[4], c[5], t.drag.mantissa, t.drag.exponent};
@@ -1053,7 +1099,7 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         return result;
     }
     const double turnDeg = std::fmod(static_cast<double>(shiftSeconds) * kSiderealDegreesPerSecond, kFullTurnDegrees);
-    const Target target = TargetOf(Turned(start.state, Radians(turnDeg)));
+    const Target target = TargetOf(Turned(start.state, Radians(turnDeg)), originalModel.Branch());
 
     const Evaluation plain = Evaluate(shifted, target);
     result.plainDistanceM = plain.positionKm * kMetresPerKm;
@@ -1116,6 +1162,13 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
         }
         return result;
     }
+    if (!WithinDragScale(fitted.bstar, original.bstar)) {
+        result.outcome = RefitOutcome::FitFailed;
+        result.reason = "the set fitted would need its drag term scaled by " + DragScaleText(fitted.bstar / original.bstar) +
+                        " to keep the first day's decay (at most " + DragScaleText(kMostDragScale) +
+                        " either way): it is another orbit";
+        return result;
+    }
 
     // 3. The printed digits, compared along the unrounded fit's trajectory.
     const double periodMinutes = kMinutesPerDay / shifted.meanMotionRevPerDay;
@@ -1131,7 +1184,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     }
     const Layout layout = MakeLayout(decimals);
     const DragTerm originalDrag = RoundDrag(original.bstar, decimals.bstarDigits);
-    Rounding rounding{layout, shifted, target, window, originalModel.Branch(), decayKm, original.bstar == 0.0};
+    Rounding rounding{layout,  shifted, target, window, originalModel.Branch(), decayKm, original.bstar == 0.0,
+                      original.bstar};
     Trial best;
     SearchAround(fitted, rounding, boundKm, best);
     // Near zero inclination: the inclination's neighbours, each with the rest refitted.
@@ -1157,7 +1211,8 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     const bool plainAgain = best.counts == RoundToCounts(shifted, layout);
     if (!best.ok || best.epochKm >= plain.positionKm - kFitGoalFloorKm || plainAgain) {
         result.outcome = RefitOutcome::NotImproved;
-        result.reason = "no set as written that stays in the original's branch of the model comes closer";
+        result.reason = "the fit, matching position and velocity from the original without leaving its branch of the "
+                        "model, reaches no set as written that comes closer";
         return result;
     }
     // As far into its first day as the original propagates. Where SDP4's periodics take a
@@ -1169,14 +1224,31 @@ RefitResult RefitShiftedSet(const MeanElements& original, const MeanElements& sh
     const bool atTheSamePerigee = failure.error == PropagationError::Decayed &&
                                   originalFailure.error == PropagationError::Decayed &&
                                   failure.minutes > originalFailure.minutes - periodMinutes / 2.0;
+    const auto minutesText = [](double minutes) { return std::to_string(static_cast<int>(minutes)) + " minutes"; };
+    std::string shortfall;
     if (failure.error != PropagationError::None && !atTheSamePerigee) {
-        result.outcome = RefitOutcome::FitFailed;
-        result.reason = std::string("the refitted set would not propagate through its first day: ") +
-                        Describe(failure.error) + " after " + std::to_string(static_cast<int>(failure.minutes)) +
-                        " minutes";
-        return result;
+        // Refused only for a plain shift that lasts longer by the same rule: keeping one that
+        // fails sooner would trade a near set for a far one that is no sounder.
+        const Failure plainFailure = FirstDayFailure(Propagator(shifted), originalFailure.minutes);
+        const std::string original = originalFailure.error == PropagationError::None
+                                         ? "the original propagates through its first day"
+                                         : "the original after " + minutesText(originalFailure.minutes);
+        if (plainFailure.error == PropagationError::None || plainFailure.minutes > failure.minutes) {
+            result.outcome = RefitOutcome::FitFailed;
+            result.reason = std::string("the refitted set would not propagate through its first day: ") +
+                            Describe(failure.error) + " after " + minutesText(failure.minutes) + " (" + original +
+                            ", the plain shift " +
+                            (plainFailure.error == PropagationError::None ? "as far"
+                                                                          : "after " + minutesText(plainFailure.minutes)) +
+                            ")";
+            return result;
+        }
+        shortfall = std::string("it stops sooner than the original: ") + Describe(failure.error) + " after " +
+                    minutesText(failure.minutes) + " (" + original + ", the plain shift after " +
+                    minutesText(plainFailure.minutes) + ")";
     }
     result.outcome = RefitOutcome::Refitted;
+    result.reason = shortfall;
     result.fields = ToFields(best);
     result.bstarRescaled = !(best.drag == originalDrag);
     result.writtenDistanceM = best.epochKm * kMetresPerKm;

@@ -57,7 +57,9 @@ enum class NearEarthDistance { Skip, Measure };
 
 struct RefitResult {
     RefitOutcome outcome = RefitOutcome::NearEarth;
-    // Why the plain shift is kept for a deep-space set that is not refitted; empty otherwise.
+    // Why the plain shift is kept for a deep-space set that is not refitted; for one refitted,
+    // how it falls short of the original where it does (it meets the Earth sooner, as the
+    // plain shift does sooner still); empty otherwise.
     std::string reason;
     WrittenFields fields;        // only with RefitOutcome::Refitted
     bool bstarRescaled = false;  // refitted, and the drag term written differs from the set's

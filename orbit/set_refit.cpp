@@ -150,8 +150,11 @@ SetRefit SummarizeRefit(const RefitResult& result) {
         case RefitOutcome::Refitted:
             if (result.writtenDistanceM > result.boundM) {
                 summary.warning = "refitted to " + DistanceText(result.writtenDistanceM) +
-                                  " from the target, the nearest set found (the plain shift: " +
+                                  " from the target, the closest the fit came on the original's branch (the plain shift: " +
                                   DistanceText(result.plainDistanceM) + ")";
+            }
+            if (!result.reason.empty()) {
+                summary.warning += (summary.warning.empty() ? "refitted, but " : "; ") + result.reason;
             }
             break;
         case RefitOutcome::FitFailed:

@@ -44,7 +44,7 @@ struct SetRefit {
 // The result in those terms, with one warning for a deep-space set written farther from
 // the target than RefitResult::boundM: "not refitted, the plain shift is kept (1234.5 m
 // from the target): " and the reason, or "refitted to 123.4 m from the target, the
-// nearest set found (the plain shift: 1234.5 m)".
+// closest the fit came on the original's branch (the plain shift: 1234.5 m)".
 SetRefit SummarizeRefit(const RefitResult& result);
 
 // A set that is not even tried, with the reason ("it has no MEAN_MOTION").

@@ -133,7 +133,8 @@ TEST_F(RefitTest, ASetThatCannotBeRefittedKeepsThePlainShiftAndIsNamed) {
     } kCases[] = {
         {&orbit::testing::kOutOfReach,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept (276.4 m "
-         "from the target): no set as written that stays in the original's branch of the model comes closer\n"},
+         "from the target): the fit, matching position and velocity from the original without leaving its branch "
+         "of the model, reaches no set as written that comes closer\n"},
         {&orbit::testing::kFailsAtEpoch,
          "velmora-cli: warning: standard input: element set at line 4: not refitted, the plain shift is kept: the "
          "original set does not propagate at its epoch: perturbed eccentricity out of range\n"},
@@ -391,8 +392,45 @@ TEST_F(RefitTest, ARecordsDecimalsAreKept) {
     EXPECT_EQ(StoredChecksum(line2), ExpectedChecksum(line2));
 }
 
-// A record that lacks a value, or whose epoch an element set cannot name, is moved as
-// without --refit and named; a value that is there but cannot be read or edited in
+// A run that fails on a bad set or record writes nothing: its refit warnings go unsaid, its
+// warnings about the input come first and its errors, counted as they are, last.
+TEST_F(RefitTest, ARunThatFailsEndsWithItsErrorAndSaysNothingOfRefits) {
+    std::string badRaan = kNearEarthSets[0].line2;
+    badRaan.replace(17, 8, " 8x.1234");
+    badRaan[68] = ExpectedChecksum(badRaan);
+    std::string badChecksum = kNearEarthSets[0].line2;
+    badChecksum[68] = badChecksum[68] == '0' ? '1' : '0';
+    std::string catalog;
+    for (int k = 0; k < 12; ++k) catalog += Titled(orbit::testing::kOutOfReach);
+    catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
+    catalog += Titled({"bad checksum", kNearEarthSets[0].line1, badChecksum.c_str()});
+    for (int k = 0; k < 11; ++k) catalog += Titled({"bad RAAN", kNearEarthSets[0].line1, badRaan.c_str()});
+    const CliRun run = Cli("--refit --check --hours 3 -", catalog);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 12u) << run.err;
+    EXPECT_THAT(messages[0], HasSubstr("warning: standard input: element set at line 40: line 2 checksum"));
+    EXPECT_EQ(messages[1], "velmora-cli: standard input: line 39: the RAAN field ' 8x.1234' is not a number");
+    EXPECT_EQ(messages[11], "velmora-cli: \u2026 and 2 more");
+    EXPECT_THAT(run.err, Not(HasSubstr("refitted")));
+
+    // A message alike: a record that is not refitted beside one that refuses the message.
+    OmmFields unrefitted = kGeostationary, unreadable = kGeostationary;
+    std::erase_if(unrefitted, [](const auto& field) { return field.first == "MEAN_ANOMALY"; });
+    for (auto& [name, text] : unreadable) {
+        if (name == "MEAN_MOTION") text = "1.0027x";
+    }
+    const std::string message = testing::MessageOf(omm::OmmFormat::Kvn, {unrefitted, unreadable});
+    EXPECT_THAT(Cli("--refit --hours 3 -", testing::MessageOf(omm::OmmFormat::Kvn, {unrefitted})).err,
+                HasSubstr("not refitted, the plain shift is kept: it has no MEAN_ANOMALY"));
+    const CliRun refused = Cli("--refit --hours 3 -", message);
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("MEAN_MOTION '1.0027x' is not a decimal number"));
+}
+
+// A record that lacks a value, whose epoch an element set cannot name, or whose element-set
+// lines say another orbit than its fields, is moved as without --refit and named; a value that is there but cannot be read or edited in
 // place refuses the message, as a bad EPOCH does, and nothing is written.
 TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
     const auto with = [](const std::string& field, const std::string& value) {
@@ -420,6 +458,10 @@ TEST_F(RefitTest, ARecordThatCannotBeRefittedIsNamed) {
          "can name\n"},
         {"moved before 1957", omm::OmmFormat::Csv, with("EPOCH", "1957-01-01T01:00:00.0"), 0,
          "not refitted, the plain shift is kept: its EPOCH moved, 1956-12-31T23:00:00.0, lies outside 1957-2056"},
+        {"element-set lines of another orbit", omm::OmmFormat::Kvn,
+         with("TLE_LINE2", "2 55841  27.0000  85.1234 0001987 301.2345 150.1234  2.00271234 12345"), 0,
+         "record 1 (line 1, OBJECT_NAME GEO, NORAD_CAT_ID 55841): not refitted, the plain shift is kept: its "
+         "TLE_LINE2 disagrees with its INCLINATION and MEAN_MOTION, and which one to fit is not known\n"},
         {"a mean motion that is no number", omm::OmmFormat::Csv, with("MEAN_MOTION", "1.0027x"), 1,
          "velmora-cli: standard input: record 1 (line 2, OBJECT_NAME GEO, NORAD_CAT_ID 55841): MEAN_MOTION '1.0027x' "
          "is not a decimal number\n"},

@@ -117,6 +117,36 @@ TEST(RefitShiftedSet, ReachesTheHardOrbitsOnThePlainShiftsBranch) {
     }
 }
 
+// Sets whose fit leaves the original's branch of the model (an inclination just under 3
+// degrees or an eccentricity just under 0.5 taken over the line, a lunar transfer's
+// inclination taken under 3 degrees): every set near that fit was refused and the plain
+// shift kept. The fit stays inside; python3-sgp4 with scipy, bounded to the branch, finds
+// nothing nearer in position and velocity than 3.4 km, 3.5 km and 73 km.
+TEST(RefitShiftedSet, StaysInTheOriginalsBranchAtItsEdge) {
+    const testing::HardCase kCases[] = {
+        {{"graveyard at 2.9953 degrees", "1 10062U 24001A   24320.28722335  .00000000  00000-0  00000+0 0  9998",
+          "2 10062   2.9953 350.3690 0019562 154.2667 359.1407  0.98220604    10"},
+         10800},
+        {{"half-day orbit at e 0.49995", "1 20000U 24001A   24117.25596258  .00000000  00000-0  00000+0 0  9995",
+          "2 20000  62.0034 234.3364 4999500  33.8868 209.8037  2.00600000    14"},
+         3600},
+        {{"lunar transfer at 3.3607 degrees", "1 10080U 24001A   24027.53174682  .00000000  00000-0  00000+0 0  9996",
+          "2 10080   3.3607 231.5736 9602176 327.3507   0.0615  0.12409961    10"},
+         -3600},
+    };
+    for (const testing::HardCase& c : kCases) {
+        SCOPED_TRACE(c.set.name);
+        const Shifted s = Shift(c.set.line1, c.set.line2, c.delay);
+        const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, c.delay);
+        ASSERT_EQ(r.outcome, RefitOutcome::Refitted) << r.reason;
+        EXPECT_LT(r.writtenDistanceM, 0.9 * r.plainDistanceM);
+        const Lines lines = Written(s.plain, r);
+        const MeanElements written = ReadTleLines(lines.line1, lines.line2).value();
+        EXPECT_NEAR(DistanceM(written, TargetKm(s.originalElements, c.delay)), r.writtenDistanceM, 1e-3);
+        ExpectOnTheOriginalsBranch(s.originalElements, written);
+    }
+}
+
 // Lunar transfers whose perigee SDP4's periodics take into the Earth a few hours after
 // epoch: the original stops there, and so may the refitted set, at that same perigee, a
 // minute or two apart. Keeping the plain shift left these sets thousands of km off.
@@ -308,6 +338,19 @@ TEST(RefitShiftedSet, WritesTheNearestSetFoundWhenTheTargetIsOutOfReach) {
     }
 }
 
+// A lunar transfer whose fit stops on another orbit, its perigee thousands of kilometres
+// higher: matching the first day's decay there took 294 times the drag term, and the set
+// was written 74,334 km from the target. The plain shift is kept, and the reason says why.
+TEST(RefitShiftedSet, RefusesADragTermRescaledBeyondReason) {
+    const char* kLine1 = "1 10083U 24001A   24189.30992609  .00000000  00000-0  10000-3 0  9995";
+    const char* kLine2 = "2 10083  11.2530 135.4966 9676114  39.0214   4.2847  0.07955852    10";
+    const Shifted s = Shift(kLine1, kLine2, 10800);
+    const RefitResult r = RefitShiftedSet(s.originalElements, s.plainElements, 10800);
+    EXPECT_EQ(r.outcome, RefitOutcome::FitFailed);
+    EXPECT_EQ(r.writtenDistanceM, r.plainDistanceM);
+    EXPECT_NE(r.reason.find("x294"), std::string::npos) << r.reason;
+}
+
 // One message for each outcome that needs one, its figures those of the result (and so of
 // --json, which prints the same distances).
 TEST(SummarizeRefit, GivesEachOutcomeOneMessageWithItsOwnFigures) {
@@ -330,8 +373,15 @@ TEST(SummarizeRefit, GivesEachOutcomeOneMessageWithItsOwnFigures) {
         {"near-Earth", result(RefitOutcome::NearEarth, kUnknown, kUnknown, ""), false, ""},
         {"within the resolution", result(RefitOutcome::WithinResolution, 12.0, 12.0, ""), false, ""},
         {"refitted within the bound", result(RefitOutcome::Refitted, 5678.94, 99.96, ""), true, ""},
-        {"refitted, the nearest set found", result(RefitOutcome::Refitted, 5678.94, 123.44, ""), true,
-         "refitted to 123.4 m from the target, the nearest set found (the plain shift: 5678.9 m)"},
+        {"refitted, the closest the fit came", result(RefitOutcome::Refitted, 5678.94, 123.44, ""), true,
+         "refitted to 123.4 m from the target, the closest the fit came on the original's branch (the plain shift: "
+         "5678.9 m)"},
+        {"refitted, meeting the Earth sooner", result(RefitOutcome::Refitted, 5678.94, 99.96, "it stops sooner"), true,
+         "refitted, but it stops sooner"},
+        {"refitted beyond the bound, meeting the Earth sooner",
+         result(RefitOutcome::Refitted, 5678.94, 123.44, "it stops sooner"), true,
+         "refitted to 123.4 m from the target, the closest the fit came on the original's branch (the plain shift: "
+         "5678.9 m); it stops sooner"},
         {"no nearer set", result(RefitOutcome::NotImproved, 276.39, 276.39, "no set comes closer"), false,
          "not refitted, the plain shift is kept (276.4 m from the target): no set comes closer"},
         {"the original fails", result(RefitOutcome::OriginalFails, kUnknown, kUnknown, "it decays"), false,

@@ -144,12 +144,12 @@ TEST(SplitTle, AZeroByteEndsTheTextAndIsNamedWhenItCutsTheSetShort) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string refusal;
-        const std::optional<TlePieces> pieces = SplitTle(c.text, refusal);
+        const std::optional<TleSet> split = SplitTle(c.text, refusal);
         if (c.says == nullptr) {
-            ASSERT_TRUE(pieces) << refusal;
-            EXPECT_EQ(pieces->Joined(), c.text.substr(0, std::min(c.text.find('\0'), line2 + kLine2PieceLength)));
+            ASSERT_TRUE(split) << refusal;
+            EXPECT_EQ(split->TextWithLineEnd(), c.text.substr(0, std::min(c.text.find('\0'), line2 + kLine2PieceLength)));
         } else {
-            EXPECT_FALSE(pieces);
+            EXPECT_FALSE(split);
             EXPECT_THAT(refusal, ::testing::HasSubstr(c.says));
         }
     }
