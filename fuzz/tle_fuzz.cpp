@@ -67,8 +67,10 @@ void CompareCatalogRoutes(const std::string& text, std::int64_t shiftSeconds, bo
         std::string adjusted(set.Text().size(), '\0');
         const SetShift shift = AdjustCatalogSet(set, TimeChange::Of(shiftSeconds), fixChecksums, adjusted.data());
         if (shift.refusedField) continue;
-        // The split takes at most 100 characters for a title or line 1.
-        if (set.title.size() > kMaxLinePieceLength || set.lines.line1.size() + set.line1End.size() > kMaxLinePieceLength) {
+        // The split takes at most 100 characters for a title or line 1, and the form's text
+        // ends at a zero byte, as a file's does when it is loaded.
+        if (set.title.size() > kMaxLinePieceLength || set.lines.line1.size() + set.line1End.size() > kMaxLinePieceLength ||
+            set.TextWithLineEnd().find('\0') != std::string_view::npos) {
             continue;
         }
 
