@@ -20,6 +20,8 @@ CNoticeLine::CNoticeLine(wxWindow* frame) : wxStatusBar(frame, wxID_ANY, wxSTB_S
 void CNoticeLine::DoUpdateStatusText(int) { FitText(); }
 
 void CNoticeLine::FitText() {
+    // Windows' bar sizes itself, and may update its text, before the text window exists.
+    if (!m_text) return;
     wxRect field;
     if (!GetFieldRect(0, field)) return;
     const int width = std::max(field.width - 2 * GetBorderX(), 1);
