@@ -15,21 +15,13 @@
 #include "core/big_unsigned.h"
 #include "core/fixed_format.h"
 #include "core/number_reading.h"
+#include "number_reference.h"
 
 namespace velmora {
 namespace {
 
-#ifdef __GLIBC__
-constexpr bool kReferenceIsGlibc = true;
-#else
-constexpr bool kReferenceIsGlibc = false;
-#endif
-
-// The same double bit for bit; a NaN is the same NaN by its sign.
-bool SameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using testing::kReferenceIsGlibc;
+using testing::SameDouble;
 
 std::string Decimal(const BigUnsigned& value) {
     char digits[BigUnsigned::kMaxDecimalDigits];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/number_reading.h"
+#include "number_reference.h"
 #include "core/tle_layout.h"
 #include "tle_fixtures.h"
 
@@ -170,18 +171,8 @@ TEST(TleFields, ReadAsTheCLibraryReadsNumbers) {
 // shows in a printed field.
 double ReadWithC(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-// The reference is glibc's strtod, through which the numbers of element sets have always
-// been read; another C library (Windows') reads some texts otherwise, such as "-0".
-#ifdef __GLIBC__
-constexpr bool kReferenceIsGlibc = true;
-#else
-constexpr bool kReferenceIsGlibc = false;
-#endif
-
-bool SameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using testing::kReferenceIsGlibc;
+using testing::SameDouble;
 
 // The one shape of number the catalog reader takes from a field: between blanks, an
 // optional sign, then digits with at most one point among them.
